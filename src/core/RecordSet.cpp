@@ -1,0 +1,849 @@
+#include "RecordSet.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <algorithm>
+
+RecordSet::RecordSet(QObject *parent, const QString &name) : QObject(parent)
+{
+    if (!name.isEmpty())
+        setObjectName(name);
+}
+
+RecordSet::~RecordSet() = default;
+
+QStringList RecordSet::keyFields() const
+{
+    if (!keys_.isEmpty())
+        return keys_;
+    if (const TableDef *t = Schema::builtin().table(table_))
+        return t->keyFields();
+    return {};
+}
+
+static QMetaType::Type typeOfColumn(const ColumnDef *c, QMetaType::Type engineType)
+{
+    if (!c)
+        return engineType;
+    switch (c->type) {
+    case ColumnDef::Identity:
+    case ColumnDef::Int: return QMetaType::Int;
+    case ColumnDef::Bool: return QMetaType::Bool;
+    case ColumnDef::Double:
+    case ColumnDef::Money: return QMetaType::Double;
+    case ColumnDef::Text:
+    case ColumnDef::Memo: return QMetaType::QString;
+    case ColumnDef::Date:
+    case ColumnDef::DateTime: return QMetaType::QDateTime;
+    case ColumnDef::Blob: return QMetaType::QByteArray;
+    }
+    return engineType;
+}
+
+static QDateTime parseStoredDate(const QString &s)
+{
+    if (s.isEmpty())
+        return QDateTime();
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+QVariant RecordSet::fromEngine(int f, const QVariant &v) const
+{
+    if (v.isNull())
+        return QVariant();
+    const Field &fd = fields_[size_t(f)];
+    switch (fd.type) {
+    case QMetaType::QDateTime:
+        if (v.typeId() == QMetaType::QDateTime)
+            return v;
+        if (v.typeId() == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        return parseStoredDate(v.toString());
+    case QMetaType::Bool:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().toLower();
+            return s == QLatin1String("true") || (s != QLatin1String("false") && s.toInt() != 0);
+        }
+        return v.toInt() != 0;
+    case QMetaType::Int:
+        return v.typeId() == QMetaType::Int ? v : QVariant(v.toInt());
+    case QMetaType::Double:
+        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
+    default:
+        return v;
+    }
+}
+
+QVariant RecordSet::toStored(int f, const QVariant &v) const
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const Field &fd = fields_[size_t(f)];
+    if (fd.type == QMetaType::QString && v.typeId() == QMetaType::QString && v.toString().isEmpty() && fd.column
+        && fd.column->type == ColumnDef::Text)
+        return v;  // empty text stays empty text
+    switch (fd.type) {
+    case QMetaType::QDateTime: {
+        if (v.typeId() == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        if (v.typeId() == QMetaType::QString)
+            return parseStoredDate(v.toString());
+        return v.toDateTime();
+    }
+    case QMetaType::Bool: return v.toBool();
+    case QMetaType::Int:
+        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+            return QVariant();
+        return v.toInt();
+    case QMetaType::Double:
+        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+            return QVariant();
+        return v.toDouble();
+    default: return v;
+    }
+}
+
+bool RecordSet::open()
+{
+    close();
+    Database *d = database();
+    auto q = d->select(sql_);
+    if (!q) {
+        lastError_ = d->lastError();
+        return false;
+    }
+    const QSqlRecord rec = q->record();
+    const int n = rec.count();
+    fields_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const QSqlField f = rec.field(i);
+        Field &fd = fields_[size_t(i)];
+        fd.name = f.name();
+        fd.column = Schema::builtin().column(table_, fd.name);
+        // PostgreSQL folds unquoted names to lower case: show the schema's spelling.
+        if (fd.column && fd.column->name.compare(fd.name, Qt::CaseInsensitive) == 0)
+            fd.name = fd.column->name;
+        fd.type = typeOfColumn(fd.column, QMetaType::Type(f.metaType().id()));
+    }
+    // Columns whose values need converting from the engine's form.
+    std::vector<int> convert;
+    for (int i = 0; i < n; ++i) {
+        const auto t = fields_[size_t(i)].type;
+        if (t == QMetaType::QDateTime || t == QMetaType::Bool
+            || (t != QMetaType::Type(rec.field(i).metaType().id()) && t != QMetaType::QString))
+            convert.push_back(i);
+    }
+    rows_.reserve(1024);
+    while (q->next()) {
+        Row r;
+        r.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.values[i] = q->value(i);
+        for (int i : convert)
+            r.values[i] = fromEngine(i, r.values[i]);
+        rows_.push_back(std::move(r));
+    }
+    if (q->lastError().isValid() && q->lastError().type() != QSqlError::NoError) {
+        lastError_ = q->lastError().text();
+        rows_.clear();
+        fields_.clear();
+        return false;
+    }
+    open_ = true;
+    emit beforeReset();
+    rebuildView(false);
+    cur_ = view_.empty() ? -1 : 0;
+    emit afterReset();
+    emit afterOpen();
+    emit afterScroll();
+    return true;
+}
+
+void RecordSet::close()
+{
+    if (!open_ && rows_.empty() && fields_.empty())
+        return;
+    emit beforeReset();
+    open_ = false;
+    rows_.clear();
+    deleted_.clear();
+    view_.clear();
+    fields_.clear();
+    cur_ = -1;
+    emit afterReset();
+}
+
+QString RecordSet::keyText(const Row &r) const
+{
+    QStringList parts;
+    const QVector<QVariant> &vals = r.original.isEmpty() ? r.values : r.original;
+    for (const QString &k : keyFields()) {
+        const int i = fieldIndex(k);
+        parts << (i >= 0 ? vals.value(i).toString() : QString());
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+bool RecordSet::refresh()
+{
+    QStringList keyVals;
+    const QStringList keys = keyFields();
+    if (cur_ >= 0)
+        for (const QString &k : keys)
+            keyVals << value(cur_, k).toString();
+    if (!open())
+        return false;
+    if (!keyVals.isEmpty()) {
+        for (int r = 0; r < rowCount(); ++r) {
+            bool same = true;
+            for (int k = 0; k < keys.size() && same; ++k)
+                same = value(r, keys[k]).toString() == keyVals[k];
+            if (same) {
+                setRecNo(r);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+int RecordSet::fieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool RecordSet::setRecNo(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (row != cur_) {
+        cur_ = row;
+        emit afterScroll();
+    }
+    return true;
+}
+
+bool RecordSet::next() { return cur_ + 1 < rowCount() && setRecNo(cur_ + 1); }
+bool RecordSet::prior() { return cur_ > 0 && setRecNo(cur_ - 1); }
+
+QVariant RecordSet::value(int row, int field) const
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
+        return QVariant();
+    return rows_[size_t(view_[size_t(row)])].values.at(field);
+}
+
+QVariant RecordSet::value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
+
+QString RecordSet::text(const QString &field) const
+{
+    const QVariant v = value(cur_, field);
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+const QVector<QVariant> &RecordSet::rowValues(int row) const { return rows_[size_t(view_[size_t(row)])].values; }
+
+RecordSet::RowState RecordSet::rowState(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return Unchanged;
+    return rows_[size_t(view_[size_t(row)])].state;
+}
+
+bool RecordSet::setValue(int row, int field, const QVariant &v)
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
+        return false;
+    Row &r = rows_[size_t(view_[size_t(row)])];
+    const QVariant nv = toStored(field, v);
+    const QVariant &old = r.values.at(field);
+    if (old.isNull() == nv.isNull() && old == nv)
+        return true;
+    if (r.state == Unchanged) {
+        r.original = r.values;
+        r.state = Modified;
+    }
+    r.values[field] = nv;
+    emit valueChanged(row, field);
+    return true;
+}
+
+int RecordSet::append()
+{
+    Row r;
+    r.values.resize(fieldCount());
+    r.state = Inserted;
+    rows_.push_back(std::move(r));
+    view_.push_back(int(rows_.size()) - 1);
+    const int row = rowCount() - 1;
+    emit rowAppended(row);
+    cur_ = row;
+    emit afterScroll();
+    return row;
+}
+
+bool RecordSet::remove()
+{
+    if (cur_ < 0 || cur_ >= rowCount())
+        return false;
+    const int idx = view_[size_t(cur_)];
+    Row &r = rows_[size_t(idx)];
+    if (r.state != Inserted) {
+        Row d = r;
+        if (d.original.isEmpty())
+            d.original = d.values;
+        deleted_.push_back(std::move(d));
+    }
+    r.alive = false;
+    const int removed = cur_;
+    view_.erase(view_.begin() + cur_);
+    emit rowRemoved(removed);
+    if (cur_ >= rowCount())
+        cur_ = rowCount() - 1;
+    emit afterScroll();
+    return true;
+}
+
+void RecordSet::cancelRow()
+{
+    if (cur_ < 0 || cur_ >= rowCount())
+        return;
+    Row &r = rows_[size_t(view_[size_t(cur_)])];
+    if (r.state == Inserted) {
+        r.alive = false;
+        const int removed = cur_;
+        view_.erase(view_.begin() + cur_);
+        emit rowRemoved(removed);
+        if (cur_ >= rowCount())
+            cur_ = rowCount() - 1;
+        emit afterScroll();
+        return;
+    }
+    if (r.state == Modified) {
+        r.values = r.original;
+        r.original.clear();
+        r.state = Unchanged;
+        for (int f = 0; f < fieldCount(); ++f)
+            emit valueChanged(cur_, f);
+        emit afterScroll();
+    }
+}
+
+void RecordSet::cancelAll()
+{
+    emit beforeReset();
+    deleted_.clear();
+    for (Row &r : rows_) {
+        if (r.state == Inserted)
+            r.alive = false;
+        else if (r.state == Modified) {
+            r.values = r.original;
+            r.original.clear();
+            r.state = Unchanged;
+        }
+    }
+    // rows deleted since the last apply come back alive
+    for (Row &r : rows_)
+        if (r.state != Inserted && !r.alive)
+            r.alive = true;
+    rebuildView(true);
+    emit afterReset();
+    emit afterScroll();
+}
+
+int RecordSet::pendingCount() const
+{
+    int n = int(deleted_.size());
+    for (const Row &r : rows_)
+        if (r.alive && r.state != Unchanged)
+            ++n;
+    return n;
+}
+
+void RecordSet::settleRow()
+{
+    if (cur_ < 0 || cur_ >= rowCount())
+        return;
+    Row &r = rows_[size_t(view_[size_t(cur_)])];
+    r.state = Unchanged;
+    r.original.clear();
+}
+
+static QVariant bindable(const QVariant &v, const RecordSet::Field &f, Engine engine)
+{
+    if (v.isNull() || !v.isValid()) {
+        // A typed null so that the driver binds the right kind of null.
+        switch (f.type) {
+        case QMetaType::Int:
+        case QMetaType::Bool: return QVariant(QMetaType::fromType<int>());
+        case QMetaType::Double: return QVariant(QMetaType::fromType<double>());
+        case QMetaType::QByteArray: return QVariant(QMetaType::fromType<QByteArray>());
+        case QMetaType::QDateTime:
+            return engine == Engine::SQLite ? QVariant(QMetaType::fromType<QString>())
+                                            : QVariant(QMetaType::fromType<QDateTime>());
+        default: return QVariant(QMetaType::fromType<QString>());
+        }
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::QDateTime && engine == Engine::SQLite) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (v.typeId() == QMetaType::QString) {
+        // NUL cannot be stored in text on every engine.
+        QString s = v.toString();
+        if (s.contains(QChar(0)))
+            s.remove(QChar(0));
+        return s;
+    }
+    return v;
+}
+
+bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
+{
+    Database *d = database();
+    const Engine engine = d->engine();
+    const QStringList keys = keyFields();
+    QSqlQuery q(d->handle());
+    QVector<QVariant> binds;
+    QString sql;
+    auto whereKey = [&](const QVector<QVariant> &vals) {
+        QStringList parts;
+        for (const QString &k : keys) {
+            const int i = fieldIndex(k);
+            if (vals.at(i).isNull())
+                parts << k + QStringLiteral(" is null");
+            else {
+                parts << k + QStringLiteral("=?");
+                binds << bindable(vals.at(i), fields_[size_t(i)], engine);
+            }
+        }
+        return parts.join(QStringLiteral(" and "));
+    };
+    int identityField = -1;
+    if (isDelete) {
+        sql = QStringLiteral("delete from ") + table_ + QStringLiteral(" where ") + whereKey(r.original);
+    } else if (r.state == Modified) {
+        QStringList sets;
+        for (int i = 0; i < fieldCount(); ++i) {
+            const QVariant &a = r.values.at(i), &b = r.original.at(i);
+            if (a.isNull() == b.isNull() && a == b)
+                continue;
+            const Field &f = fields_[size_t(i)];
+            if (f.column && f.column->type == ColumnDef::Identity)
+                continue;
+            sets << f.name + QStringLiteral("=?");
+            binds << bindable(a, f, engine);
+        }
+        if (sets.isEmpty())
+            return true;
+        sql = QStringLiteral("update ") + table_ + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where ")
+            + whereKey(r.original);
+    } else {
+        QStringList names, marks;
+        const TableDef *t = Schema::builtin().table(table_);
+        for (int i = 0; i < fieldCount(); ++i) {
+            const Field &f = fields_[size_t(i)];
+            if (t && !t->column(f.name))
+                continue;  // a computed or joined column
+            if (f.column && f.column->type == ColumnDef::Identity && r.values.at(i).isNull()) {
+                identityField = i;
+                continue;
+            }
+            if (r.values.at(i).isNull() && f.column && !f.column->defaultValue.isEmpty())
+                continue;  // let the table's default apply
+            names << f.name;
+            marks << QStringLiteral("?");
+            binds << bindable(r.values.at(i), f, engine);
+        }
+        sql = QStringLiteral("insert into ") + table_ + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") values (")
+            + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (!q.prepare(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if ((isDelete || r.state == Modified) && q.numRowsAffected() == 0) {
+        *error = QStringLiteral("记录未找到，可能已被其他用户修改或删除。");
+        return false;
+    }
+    if (identityField >= 0) {
+        const QVariant id = d->lastIdentity(q);
+        if (id.isValid()) {
+            r.values[identityField] = id.toInt();
+            identityFilled_ = true;
+        }
+    }
+    return true;
+}
+
+int RecordSet::apply()
+{
+    applyErrors_.clear();
+    if (!hasPending())
+        return 0;
+    Database *d = database();
+    if (table_.isEmpty() || keyFields().isEmpty()) {
+        lastError_ = QStringLiteral("record set has no table or key to apply to");
+        return -1;
+    }
+    if (!d->transaction()) {
+        lastError_ = d->lastError();
+        return -1;
+    }
+    // Rows that were stored, to settle after the commit.
+    std::vector<size_t> storedDeletes;
+    std::vector<int> storedRows;
+    int n = 0;
+    auto attempt = [&](Row &r, bool isDelete) {
+        const QString sp = QStringLiteral("vs_row%1").arg(++n);
+        if (!d->savepoint(sp))
+            return false;
+        QString err;
+        if (applyRow(r, isDelete, &err)) {
+            d->release(sp);
+            return true;
+        }
+        d->rollbackTo(sp);
+        d->release(sp);
+        applyErrors_.append({keyText(r), err});
+        return false;
+    };
+    for (size_t i = 0; i < deleted_.size(); ++i)
+        if (attempt(deleted_[i], true))
+            storedDeletes.push_back(i);
+    for (int phase = 0; phase < 2; ++phase) {
+        const RowState wanted = phase == 0 ? Modified : Inserted;
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            Row &r = rows_[i];
+            if (!r.alive || r.state != wanted)
+                continue;
+            const QVector<QVariant> before = r.values;
+            if (attempt(r, false)) {
+                storedRows.push_back(int(i));
+            } else {
+                r.values = before;
+            }
+        }
+    }
+    if (!d->commit()) {
+        lastError_ = d->lastError();
+        d->rollback();
+        applyErrors_.append({QString(), lastError_});
+        return -1;
+    }
+    // Settle what was stored.
+    for (auto it = storedDeletes.rbegin(); it != storedDeletes.rend(); ++it)
+        deleted_.erase(deleted_.begin() + long(*it));
+    for (int i : storedRows) {
+        Row &r = rows_[size_t(i)];
+        r.state = Unchanged;
+        r.original.clear();
+    }
+    if (identityFilled_) {
+        // Rows now show the identity values the engine gave them.
+        identityFilled_ = false;
+        emit beforeReset();
+        emit afterReset();
+    }
+    return int(applyErrors_.size());
+}
+
+void RecordSet::rebuildView(bool keepCurrent)
+{
+    const int curIdx = keepCurrent && cur_ >= 0 && cur_ < rowCount() ? view_[size_t(cur_)] : -1;
+    view_.clear();
+    view_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Row &r = rows_[i];
+        if (!r.alive)
+            continue;
+        if (filter_ && r.state != Inserted && !filter_(r.values))
+            continue;
+        view_.push_back(int(i));
+    }
+    if (!sortKeys_.isEmpty()) {
+        const auto keys = sortKeys_;
+        std::stable_sort(view_.begin(), view_.end(), [&](int a, int b) {
+            for (const SortKey &k : keys) {
+                const QVariant &va = rows_[size_t(a)].values.at(k.field);
+                const QVariant &vb = rows_[size_t(b)].values.at(k.field);
+                if (va.isNull() != vb.isNull()) {
+                    const bool less = va.isNull();
+                    return k.order == Qt::AscendingOrder ? less : !less;
+                }
+                if (va.isNull())
+                    continue;
+                const QPartialOrdering c = QVariant::compare(va, vb);
+                int ci = 0;
+                if (c == QPartialOrdering::Less)
+                    ci = -1;
+                else if (c == QPartialOrdering::Greater)
+                    ci = 1;
+                else if (c == QPartialOrdering::Unordered)
+                    ci = QString::localeAwareCompare(va.toString(), vb.toString());
+                if (ci != 0)
+                    return k.order == Qt::AscendingOrder ? ci < 0 : ci > 0;
+            }
+            return false;
+        });
+    }
+    cur_ = -1;
+    if (curIdx >= 0) {
+        auto it = std::find(view_.begin(), view_.end(), curIdx);
+        if (it != view_.end())
+            cur_ = int(it - view_.begin());
+    }
+    if (cur_ < 0 && !view_.empty())
+        cur_ = 0;
+}
+
+void RecordSet::setFilterPrefix(const QString &field, const QString &prefix)
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || prefix.isEmpty()) {
+        clearFilter();
+        return;
+    }
+    setFilter([f, prefix](const QVector<QVariant> &row) { return row.at(f).toString().startsWith(prefix); });
+}
+
+void RecordSet::setFilter(std::function<bool(const QVector<QVariant> &)> accept)
+{
+    emit beforeReset();
+    filter_ = std::move(accept);
+    rebuildView(true);
+    emit afterReset();
+    emit afterScroll();
+}
+
+void RecordSet::clearFilter() { setFilter(nullptr); }
+
+void RecordSet::sort(const QVector<SortKey> &keys)
+{
+    emit beforeReset();
+    sortKeys_ = keys;
+    rebuildView(true);
+    emit afterReset();
+    emit afterScroll();
+}
+
+void RecordSet::sort(const QString &field, Qt::SortOrder order)
+{
+    const int f = fieldIndex(field);
+    sort(f < 0 ? QVector<SortKey>{} : QVector<SortKey>{{f, order}});
+}
+
+bool RecordSet::locate(const QString &field, const QVariant &value, bool caseInsensitive, bool partial)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return false;
+    const QString want = value.toString();
+    for (int r = 0; r < rowCount(); ++r) {
+        const QVariant &v = rowValues(r).at(f);
+        bool hit;
+        if (caseInsensitive || partial) {
+            const QString s = v.toString();
+            const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            hit = partial ? s.startsWith(want, cs) : s.compare(want, cs) == 0;
+        } else {
+            hit = !v.isNull() && (v == value || v.toString() == want);
+        }
+        if (hit)
+            return setRecNo(r);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+RecordSetModel::RecordSetModel(RecordSet *rs, QObject *parent) : QAbstractTableModel(parent), rs_(rs)
+{
+    connect(rs_, &RecordSet::beforeReset, this, [this] { beginResetModel(); });
+    connect(rs_, &RecordSet::afterReset, this, [this] {
+        rebuildColumns();
+        endResetModel();
+    });
+    connect(rs_, &RecordSet::rowAppended, this, [this](int row) {
+        beginInsertRows(QModelIndex(), row, row);
+        endInsertRows();
+    });
+    connect(rs_, &RecordSet::rowRemoved, this, [this](int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        endRemoveRows();
+    });
+    connect(rs_, &RecordSet::valueChanged, this, [this](int row, int field) {
+        for (int c = 0; c < cols_.size(); ++c)
+            if (cols_[c] == field)
+                emit dataChanged(index(row, c), index(row, c));
+    });
+    rebuildColumns();
+}
+
+void RecordSetModel::setColumns(const QStringList &fields)
+{
+    beginResetModel();
+    wanted_ = fields;
+    captions_.clear();
+    formats_.clear();
+    roCols_.clear();
+    rebuildColumns();
+    endResetModel();
+}
+
+QStringList RecordSetModel::columns() const
+{
+    QStringList out;
+    for (int f : cols_)
+        out << (f >= 0 ? rs_->fieldName(f) : QString());
+    return out;
+}
+
+void RecordSetModel::rebuildColumns()
+{
+    cols_.clear();
+    if (wanted_.isEmpty()) {
+        for (int i = 0; i < rs_->fieldCount(); ++i)
+            cols_ << i;
+    } else {
+        for (const QString &n : wanted_)
+            cols_ << rs_->fieldIndex(n);
+    }
+}
+
+void RecordSetModel::setCaption(int column, const QString &caption)
+{
+    captions_[column] = caption;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void RecordSetModel::setDisplayFormat(int column, const QString &format)
+{
+    formats_[column] = format;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column));
+}
+
+void RecordSetModel::setColumnReadOnly(int column, bool ro)
+{
+    if (ro)
+        roCols_.insert(column);
+    else
+        roCols_.remove(column);
+}
+
+int RecordSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rs_->rowCount(); }
+int RecordSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
+
+QString RecordSetModel::displayText(int row, int column) const
+{
+    const int f = fieldOf(column);
+    const QVariant v = rs_->value(row, f);
+    if (v.isNull())
+        return QString();
+    const QString fmt = formats_.value(column);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        if (!fmt.isEmpty())
+            return FormatFloat(fmt, v.toDouble());
+        return v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString();
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!fmt.isEmpty())
+            return dt.toString(fmt);
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("是") : QStringLiteral("否");
+    case QMetaType::QByteArray: return QStringLiteral("(二进制数据)");
+    default: return v.toString();
+    }
+}
+
+QVariant RecordSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole: return displayText(index.row(), index.column());
+    case Qt::EditRole: return rs_->value(index.row(), fieldOf(index.column()));
+    case Qt::TextAlignmentRole: {
+        const int f = fieldOf(index.column());
+        if (f < 0)
+            return QVariant();
+        const auto t = rs_->field(f).type;
+        if (t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default: return QVariant();
+    }
+}
+
+bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    return rs_->setValue(index.row(), fieldOf(index.column()), value);
+}
+
+QVariant RecordSetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (o == Qt::Vertical)
+        return section + 1;
+    auto it = captions_.find(section);
+    if (it != captions_.end())
+        return *it;
+    const int f = fieldOf(section);
+    return f >= 0 ? rs_->fieldName(f) : QString();
+}
+
+Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    if (!readOnly_ && !roCols_.contains(index.column()) && fieldOf(index.column()) >= 0)
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+void RecordSetModel::sort(int column, Qt::SortOrder order)
+{
+    const int f = fieldOf(column);
+    if (f >= 0)
+        rs_->sort(QVector<RecordSet::SortKey>{{f, order}});
+}

@@ -1,0 +1,187 @@
+#pragma once
+// The rows of one query held in memory with a change log. Windows edit here;
+// apply() sends the pending inserts, updates and deletes to one table by key.
+#include "Database.h"
+
+#include <QAbstractTableModel>
+#include <QMetaType>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class RecordSet : public QObject {
+    Q_OBJECT
+public:
+    enum RowState { Unchanged, Inserted, Modified };
+    struct Field {
+        QString name;
+        QMetaType::Type type = QMetaType::QString;
+        const ColumnDef *column = nullptr;  // schema definition, when known
+    };
+    struct ApplyError {
+        QString key;    // key values of the rejected row, joined by ","
+        QString error;  // the engine's message
+    };
+
+    explicit RecordSet(QObject *parent = nullptr, const QString &name = QString());
+    ~RecordSet() override;
+
+    void setDatabase(Database *database) { db_ = database; }
+    Database *database() const { return db_ ? db_ : &::db(); }
+    void setSql(const QString &sql) { sql_ = sql; }
+    QString sql() const { return sql_; }
+    // The table apply() writes to and its key fields (from the schema when not set).
+    void setTable(const QString &table) { table_ = table; }
+    QString table() const { return table_; }
+    void setKeyFields(const QStringList &keys) { keys_ = keys; }
+    QStringList keyFields() const;
+
+    // Runs sql() and loads every row; false with lastError() on failure.
+    bool open();
+    bool open(const QString &sql) { setSql(sql); return open(); }
+    void close();
+    bool isOpen() const { return open_; }
+    // Re-reads the rows, keeping the current position by key where possible.
+    bool refresh();
+    QString lastError() const { return lastError_; }
+
+    // Fields.
+    int fieldCount() const { return int(fields_.size()); }
+    const Field &field(int i) const { return fields_.at(size_t(i)); }
+    QString fieldName(int i) const { return fields_.at(size_t(i)).name; }
+    int fieldIndex(const QString &name) const;  // case-insensitive, -1 when absent
+
+    // Rows in view order (after filter and sort).
+    int rowCount() const { return int(view_.size()); }
+    bool isEmpty() const { return view_.empty(); }
+    int recNo() const { return cur_; }  // -1 when empty
+    bool setRecNo(int row);
+    bool first() { return setRecNo(0); }
+    bool last() { return setRecNo(rowCount() - 1); }
+    bool next();
+    bool prior();
+    bool eof() const { return cur_ < 0 || cur_ >= rowCount() - 1; }
+    bool bof() const { return cur_ <= 0; }
+
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString &field) const;
+    QVariant value(const QString &field) const { return value(cur_, field); }
+    QString text(const QString &field) const;  // current row, as text ("" for null)
+    RowState rowState(int row) const;
+
+    // Changes to the current row (or a given row); false when the field is
+    // unknown or there is no such row.
+    bool setValue(const QString &field, const QVariant &v) { return setValue(cur_, fieldIndex(field), v); }
+    bool setValue(int row, int field, const QVariant &v);
+    // A new row at the end of the view; it becomes current.
+    int append();
+    // Deletes the current row: an inserted row vanishes, a stored one goes to
+    // the change log.
+    bool remove();
+    // Drops the pending change of the current row.
+    void cancelRow();
+    void cancelAll();
+    int pendingCount() const;
+    bool hasPending() const { return pendingCount() > 0; }
+    // Forgets the pending change of the current row as if it had been stored
+    // (the row was written by an explicit statement).
+    void settleRow();
+
+    // Sends every pending change in one transaction, a savepoint per row. A row
+    // the engine rejects is rolled back alone and stays pending. Returns the
+    // number of rows rejected (0: all stored); -1 when the transaction failed.
+    int apply();
+    const QVector<ApplyError> &applyErrors() const { return applyErrors_; }
+
+    // Filtering and order. The filter sees raw row values.
+    void setFilterPrefix(const QString &field, const QString &prefix);
+    void setFilter(std::function<bool(const QVector<QVariant> &row)> accept);
+    void clearFilter();
+    bool isFiltered() const { return bool(filter_); }
+    struct SortKey { int field; Qt::SortOrder order; };
+    void sort(const QVector<SortKey> &keys);
+    void sort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    // Moves to the first row whose field equals value (text compare when
+    // caseInsensitive or partial). Returns false and stays put when none.
+    bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false, bool partial = false);
+
+    // All raw values of a row in view order (for filters and exporters).
+    const QVector<QVariant> &rowValues(int row) const;
+
+signals:
+    void afterOpen();
+    void afterScroll();
+    void beforeReset();
+    void afterReset();           // rows, order or filter changed wholesale
+    void rowAppended(int row);   // new row at view index row
+    void rowRemoved(int row);
+    void valueChanged(int row, int field);
+
+private:
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original;  // stored values, kept from the first change on
+        RowState state = Unchanged;
+        bool alive = true;
+    };
+    QVariant toStored(int field, const QVariant &v) const;
+    QVariant fromEngine(int field, const QVariant &v) const;
+    void rebuildView(bool keepCurrent);
+    bool applyRow(Row &row, bool isDelete, QString *error);
+    QString keyText(const Row &r) const;
+
+    Database *db_ = nullptr;
+    QString sql_, table_, lastError_;
+    QStringList keys_;
+    bool open_ = false;
+    std::vector<Field> fields_;
+    std::vector<Row> rows_;     // every loaded or appended row
+    std::vector<Row> deleted_;  // stored rows deleted since the last apply
+    std::vector<int> view_;     // indices into rows_
+    std::vector<int> rowOrder_; // the sort order currently applied (empty: load order)
+    QVector<SortKey> sortKeys_;
+    std::function<bool(const QVector<QVariant> &)> filter_;
+    QVector<ApplyError> applyErrors_;
+    int cur_ = -1;
+    bool identityFilled_ = false;
+};
+
+// Item model over a record set for grids. Column captions and display formats
+// are set by the grid; values are edited through the record set.
+class RecordSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordSetModel(RecordSet *rs, QObject *parent = nullptr);
+    RecordSet *recordSet() const { return rs_; }
+
+    // Columns shown, as field names; empty: every field in query order.
+    void setColumns(const QStringList &fields);
+    QStringList columns() const;
+    int fieldOf(int column) const { return cols_.value(column, -1); }
+    void setCaption(int column, const QString &caption);
+    void setDisplayFormat(int column, const QString &format);
+    QString displayFormat(int column) const { return formats_.value(column); }
+    void setReadOnly(bool ro) { readOnly_ = ro; }
+    void setColumnReadOnly(int column, bool ro);
+    // The text a cell shows (formatted number, date as yyyy-MM-dd ...).
+    QString displayText(int row, int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+private:
+    void rebuildColumns();
+    RecordSet *rs_;
+    QStringList wanted_;
+    QVector<int> cols_;
+    QHash<int, QString> captions_, formats_;
+    QSet<int> roCols_;
+    bool readOnly_ = false;
+};

@@ -1,0 +1,129 @@
+#include "Setup.h"
+
+#include "core/Database.h"
+#include "core/Seed.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSettings>
+#include <QSvgRenderer>
+
+namespace Setup {
+
+QByteArray picture(const QString &name)
+{
+    QSvgRenderer svg(QStringLiteral(":/data/images/%1.svg").arg(name));
+    if (!svg.isValid())
+        return QByteArray();
+    QImage img(svg.defaultSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    svg.render(&p);
+    p.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return bytes;
+}
+
+static QVariant resolve(const QJsonObject &o)
+{
+    if (o.contains(QStringLiteral("image")))
+        return picture(o.value(QStringLiteral("image")).toString());
+    return QVariant();
+}
+
+static bool createFile(const QString &file, const QString &store, QString *error)
+{
+    const QString tmp = file + QStringLiteral(".new");
+    QFile::remove(tmp);
+    bool ok;
+    {
+        Database d(QStringLiteral("setup_") + store);
+        ok = d.openSqliteFile(tmp, error, false) && Seed::createDatabase(d, store, resolve, error);
+        d.close();
+    }
+    if (!ok) {
+        QFile::remove(tmp);
+        return false;
+    }
+    QFile::remove(file);
+    if (!QFile::rename(tmp, file)) {
+        if (error)
+            *error = QStringLiteral("无法写入 ") + file;
+        return false;
+    }
+    return true;
+}
+
+bool createLinksStore(const QString &file, QString *error)
+{
+    if (!createFile(file, QStringLiteral("links"), error))
+        return false;
+    // It may hold server passwords: readable by its owner only.
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+bool createBusinessFile(const QString &file, QString *error) { return createFile(file, QStringLiteral("business"), error); }
+
+bool createBusinessSchema(Database &db, QString *error) { return Seed::createDatabase(db, QStringLiteral("business"), resolve, error); }
+
+bool prepareProgramFolder(const QString &dir, QString *error, QString *log)
+{
+    QDir d(dir);
+    auto note = [&](const QString &m) {
+        if (log)
+            *log += m + QLatin1Char('\n');
+    };
+    if (!d.mkpath(QStringLiteral("Database")) || !d.mkpath(QStringLiteral("Images"))) {
+        if (error)
+            *error = QStringLiteral("无法创建程序目录 ") + dir;
+        return false;
+    }
+    const QString links = d.filePath(QStringLiteral("Links.dll"));
+    if (!QFileInfo::exists(links)) {
+        if (!createLinksStore(links, error))
+            return false;
+        note(QStringLiteral("created ") + links);
+    }
+    const QString mdb = d.filePath(QStringLiteral("Database/Vossel.mdb"));
+    if (!QFileInfo::exists(mdb)) {
+        if (!createBusinessFile(mdb, error))
+            return false;
+        note(QStringLiteral("created ") + mdb);
+    }
+    for (const char *name : {"Logo", "Login", "AboutUs"}) {
+        const QString f = d.filePath(QStringLiteral("Images/%1.bmp").arg(QLatin1String(name)));
+        if (QFileInfo::exists(f))
+            continue;
+        QFile out(f);
+        if (!out.open(QIODevice::WriteOnly) || out.write(picture(QLatin1String(name))) <= 0) {
+            if (error)
+                *error = QStringLiteral("无法写入 ") + f;
+            return false;
+        }
+    }
+    const QString conf = d.filePath(QStringLiteral("Vossel.conf"));
+    if (!QFileInfo::exists(conf)) {
+        QFile src(QStringLiteral(":/data/Vossel.conf"));
+        QFile dst(conf);
+        if (!src.open(QIODevice::ReadOnly) || !dst.open(QIODevice::WriteOnly) || dst.write(src.readAll()) < 0) {
+            if (error)
+                *error = QStringLiteral("无法写入 ") + conf;
+            return false;
+        }
+        dst.close();
+        QFile::setPermissions(conf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+}  // namespace Setup

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Vossel's two commands:
+#   ./vossel.sh run    install what is missing, build, prepare the program folder, start
+#   ./vossel.sh test   install what is missing, build, run every test (with a throwaway PostgreSQL)
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD="$ROOT/build"
+PROGRAM="$ROOT/program"
+
+PACKAGES=(
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  qt6-svg-dev qt6-translations-l10n libgl-dev libxkbcommon-dev
+  cmake ninja-build ccache pkg-config g++ make
+  libsqlite3-dev sqlite3 libxlsxwriter-dev libfreexl-dev libzint-dev libsodium-dev libssl-dev libzip-dev
+  unixodbc-dev tdsodbc postgresql fonts-wqy-microhei xvfb xauth poppler-utils
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+say() { printf '%s\n' "vossel: $*" >&2; }
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "installing: ${missing[*]}"
+  local SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { say "need root or sudo to install packages"; exit 1; }
+    SUDO="sudo"
+  fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build() {
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD" --parallel "$(nproc)"
+}
+
+prepare_program() {
+  mkdir -p "$PROGRAM"
+  cp -f "$BUILD/src/app/Vossel" "$PROGRAM/Vossel"
+  QT_QPA_PLATFORM=offscreen "$BUILD/src/setup/vossel-setup" program "$PROGRAM"
+}
+
+PG_DIR=""
+start_postgres() {
+  local PGBIN
+  PGBIN="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+  [ -x "$PGBIN/initdb" ] || { say "PostgreSQL server programs not found"; return 1; }
+  PG_DIR="$(mktemp -d /tmp/vossel-pg.XXXXXX)"
+  local RUN=()
+  if [ "$(id -u)" -eq 0 ]; then
+    chown postgres:postgres "$PG_DIR"
+    RUN=(runuser -u postgres --)
+  fi
+  chmod 700 "$PG_DIR"
+  "${RUN[@]}" "$PGBIN/initdb" -D "$PG_DIR/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 --no-sync >/dev/null
+  "${RUN[@]}" "$PGBIN/pg_ctl" -D "$PG_DIR/data" -l "$PG_DIR/server.log" -w -t 30 \
+    -o "-c listen_addresses='' -k $PG_DIR -c fsync=off -c max_connections=50" start >/dev/null
+  export VOSSEL_PG_HOST="$PG_DIR" VOSSEL_PG_USER=postgres
+  PG_RUN=("${RUN[@]}")
+  PG_BIN="$PGBIN"
+}
+
+stop_postgres() {
+  [ -n "$PG_DIR" ] || return 0
+  "${PG_RUN[@]}" "$PG_BIN/pg_ctl" -D "$PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
+  rm -rf "$PG_DIR"
+  PG_DIR=""
+}
+
+cmd_test() {
+  install_packages
+  build
+  trap stop_postgres EXIT
+  start_postgres
+  cd "$BUILD"
+  QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure --timeout 600 -j "$(nproc)"
+}
+
+cmd_run() {
+  install_packages
+  build
+  prepare_program
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    say "no display: set DISPLAY (or run under xvfb-run) to start the program in $PROGRAM"
+    exit 1
+  fi
+  cd "$PROGRAM"
+  exec ./Vossel "$@"
+}
+
+case "${1:-}" in
+  run) shift; cmd_run "$@" ;;
+  test) shift; cmd_test "$@" ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
