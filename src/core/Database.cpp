@@ -384,3 +384,11 @@ void setValue(const QString &key, const QString &value)
     s.setValue(key, value);
 }
 }  // namespace Settings
+
+#include "LoginState.h"
+
+LoginState &loginState()
+{
+    static LoginState s;
+    return s;
+}
