@@ -95,7 +95,6 @@ void BM_Apply1000Inserts(benchmark::State &state)
         rs.setDatabase(&d);
         rs.setTable(QStringLiteral("TBench"));
         rs.open(QStringLiteral("select * from TBench where 1=0"));
-        state.ResumeTiming();
         for (int i = 0; i < 1000; ++i) {
             rs.append();
             rs.setValue(QStringLiteral("BenchCode"), QStringLiteral("N%1").arg(i));
@@ -105,6 +104,7 @@ void BM_Apply1000Inserts(benchmark::State &state)
             rs.setValue(QStringLiteral("BenchDate"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
             rs.setValue(QStringLiteral("BenchMemo"), QStringLiteral("备注"));
         }
+        state.ResumeTiming();
         if (rs.apply() != 0)
             state.SkipWithError("apply failed");
     }

@@ -42,19 +42,37 @@ static QMetaType::Type typeOfColumn(const ColumnDef *c, QMetaType::Type engineTy
     return engineType;
 }
 
+// ISO text as stored on SQLite: "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" (a 'T'
+// is accepted too). Parsed by hand: this runs for every date a grid shows.
 static QDateTime parseStoredDate(const QString &s)
 {
-    if (s.isEmpty())
-        return QDateTime();
-    QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
+    const int n = s.size();
+    auto digits = [&](int from, int count, int &out) {
+        if (from + count > n)
+            return false;
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const ushort c = s.at(i).unicode();
+            if (c < '0' || c > '9')
+                return false;
+            v = v * 10 + (c - '0');
+        }
+        out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (n < 10 || !digits(0, 4, y) || s.at(4) != QLatin1Char('-') || !digits(5, 2, mo) || s.at(7) != QLatin1Char('-')
+        || !digits(8, 2, d)) {
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+        return dt;
     }
-    return dt;
+    if (n >= 16 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T'))) {
+        digits(11, 2, h);
+        digits(14, 2, mi);
+        if (n >= 19)
+            digits(17, 2, se);
+    }
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, se));
 }
 
 QVariant RecordSet::fromEngine(int f, const QVariant &v) const
@@ -84,32 +102,41 @@ QVariant RecordSet::fromEngine(int f, const QVariant &v) const
     }
 }
 
+// A value as the program hands it in, turned into the form the rows keep:
+// what the engine itself returns (ISO text for dates on SQLite, 0/1 for
+// booleans), so that opening a query needs no conversion at all.
 QVariant RecordSet::toStored(int f, const QVariant &v) const
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
     const Field &fd = fields_[size_t(f)];
-    if (fd.type == QMetaType::QString && v.typeId() == QMetaType::QString && v.toString().isEmpty() && fd.column
-        && fd.column->type == ColumnDef::Text)
-        return v;  // empty text stays empty text
+    const bool blank = v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
     switch (fd.type) {
     case QMetaType::QDateTime: {
+        QDateTime dt;
         if (v.typeId() == QMetaType::QDate)
-            return QDateTime(v.toDate(), QTime(0, 0));
-        if (v.typeId() == QMetaType::QString)
-            return parseStoredDate(v.toString());
-        return v.toDateTime();
+            dt = QDateTime(v.toDate(), QTime(0, 0));
+        else if (v.typeId() == QMetaType::QString)
+            dt = parseStoredDate(v.toString());
+        else
+            dt = v.toDateTime();
+        if (!dt.isValid())
+            return QVariant();
+        if (!sqliteDates_)
+            return dt;
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    case QMetaType::Bool: return v.toBool();
+    case QMetaType::Bool:
+        if (blank)
+            return QVariant();
+        return (v.typeId() == QMetaType::QString ? fromEngine(f, v).toBool() : v.toBool()) ? 1 : 0;
     case QMetaType::Int:
-        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
-            return QVariant();
-        return v.toInt();
+        return blank ? QVariant() : QVariant(v.toInt());
     case QMetaType::Double:
-        if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
-            return QVariant();
-        return v.toDouble();
-    default: return v;
+        return blank ? QVariant() : QVariant(v.toDouble());
+    default:
+        return v;
     }
 }
 
@@ -135,22 +162,19 @@ bool RecordSet::open()
             fd.name = fd.column->name;
         fd.type = typeOfColumn(fd.column, QMetaType::Type(f.metaType().id()));
     }
-    // Columns whose values need converting from the engine's form.
-    std::vector<int> convert;
+    sqliteDates_ = d->engine() == Engine::SQLite;
     for (int i = 0; i < n; ++i) {
-        const auto t = fields_[size_t(i)].type;
-        if (t == QMetaType::QDateTime || t == QMetaType::Bool
-            || (t != QMetaType::Type(rec.field(i).metaType().id()) && t != QMetaType::QString))
-            convert.push_back(i);
+        Field &fd = fields_[size_t(i)];
+        fd.convert = fd.type != QMetaType::QString && fd.type != QMetaType::QByteArray
+            && fd.type != QMetaType::Type(rec.field(i).metaType().id());
     }
+    // Rows keep the engine's values as they come; value() converts on access.
     rows_.reserve(1024);
     while (q->next()) {
         Row r;
         r.values.resize(n);
         for (int i = 0; i < n; ++i)
             r.values[i] = q->value(i);
-        for (int i : convert)
-            r.values[i] = fromEngine(i, r.values[i]);
         rows_.push_back(std::move(r));
     }
     if (q->lastError().isValid() && q->lastError().type() != QSqlError::NoError) {
@@ -243,7 +267,8 @@ QVariant RecordSet::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
         return QVariant();
-    return rows_[size_t(view_[size_t(row)])].values.at(field);
+    const QVariant &v = rows_[size_t(view_[size_t(row)])].values.at(field);
+    return fields_[size_t(field)].convert ? fromEngine(field, v) : v;
 }
 
 QVariant RecordSet::value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
@@ -406,19 +431,11 @@ static QVariant bindable(const QVariant &v, const RecordSet::Field &f, Engine en
         default: return QVariant(QMetaType::fromType<QString>());
         }
     }
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
-    if (v.typeId() == QMetaType::QDateTime && engine == Engine::SQLite) {
-        const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                        : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
     if (v.typeId() == QMetaType::QString) {
         // NUL cannot be stored in text on every engine.
-        QString s = v.toString();
+        const QString s = v.toString();
         if (s.contains(QChar(0)))
-            s.remove(QChar(0));
-        return s;
+            return QString(s).remove(QChar(0));
     }
     return v;
 }
@@ -428,7 +445,6 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
     Database *d = database();
     const Engine engine = d->engine();
     const QStringList keys = keyFields();
-    QSqlQuery q(d->handle());
     QVector<QVariant> binds;
     QString sql;
     auto whereKey = [&](const QVector<QVariant> &vals) {
@@ -483,10 +499,17 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
         sql = QStringLiteral("insert into ") + table_ + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") values (")
             + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        return false;
+    // Rows of one shape share one prepared statement.
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+        QSqlQuery nq(d->handle());
+        if (!nq.prepare(sql)) {
+            *error = nq.lastError().text();
+            return false;
+        }
+        it = prepared_.insert(sql, nq);
     }
+    QSqlQuery &q = *it;
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
     if (!q.exec()) {
@@ -524,18 +547,25 @@ int RecordSet::apply()
     // Rows that were stored, to settle after the commit.
     std::vector<size_t> storedDeletes;
     std::vector<int> storedRows;
-    int n = 0;
+    // Each row is one statement. SQLite undoes a failed statement alone and
+    // keeps the transaction; the servers abort it, so they need a savepoint
+    // around each row.
+    const bool savepoints = d->engine() != Engine::SQLite;
+    const QString sp = QStringLiteral("vs_row");
+    prepared_.clear();
     auto attempt = [&](Row &r, bool isDelete) {
-        const QString sp = QStringLiteral("vs_row%1").arg(++n);
-        if (!d->savepoint(sp))
+        if (savepoints && !d->savepoint(sp))
             return false;
         QString err;
         if (applyRow(r, isDelete, &err)) {
-            d->release(sp);
+            if (savepoints)
+                d->release(sp);
             return true;
         }
-        d->rollbackTo(sp);
-        d->release(sp);
+        if (savepoints) {
+            d->rollbackTo(sp);
+            d->release(sp);
+        }
         applyErrors_.append({keyText(r), err});
         return false;
     };
@@ -556,6 +586,7 @@ int RecordSet::apply()
             }
         }
     }
+    prepared_.clear();
     if (!d->commit()) {
         lastError_ = d->lastError();
         d->rollback();
@@ -664,21 +695,21 @@ void RecordSet::sort(const QString &field, Qt::SortOrder order)
     sort(f < 0 ? QVector<SortKey>{} : QVector<SortKey>{{f, order}});
 }
 
-bool RecordSet::locate(const QString &field, const QVariant &value, bool caseInsensitive, bool partial)
+bool RecordSet::locate(const QString &field, const QVariant &wanted, bool caseInsensitive, bool partial)
 {
     const int f = fieldIndex(field);
     if (f < 0)
         return false;
-    const QString want = value.toString();
+    const QString want = wanted.toString();
     for (int r = 0; r < rowCount(); ++r) {
-        const QVariant &v = rowValues(r).at(f);
+        const QVariant v = value(r, f);
         bool hit;
         if (caseInsensitive || partial) {
             const QString s = v.toString();
             const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             hit = partial ? s.startsWith(want, cs) : s.compare(want, cs) == 0;
         } else {
-            hit = !v.isNull() && (v == value || v.toString() == want);
+            hit = !v.isNull() && (v == wanted || v.toString() == want);
         }
         if (hit)
             return setRecNo(r);

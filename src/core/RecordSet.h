@@ -5,7 +5,9 @@
 
 #include <QAbstractTableModel>
 #include <QMetaType>
+#include <QHash>
 #include <QObject>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -19,6 +21,7 @@ public:
         QString name;
         QMetaType::Type type = QMetaType::QString;
         const ColumnDef *column = nullptr;  // schema definition, when known
+        bool convert = false;               // stored form differs from type
     };
     struct ApplyError {
         QString key;    // key values of the rejected row, joined by ","
@@ -107,7 +110,8 @@ public:
     // caseInsensitive or partial). Returns false and stays put when none.
     bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false, bool partial = false);
 
-    // All raw values of a row in view order (for filters and exporters).
+    // The values of a row as the engine gives them (dates as ISO text on
+    // SQLite, booleans as 0/1), for filters and exporters.
     const QVector<QVariant> &rowValues(int row) const;
 
 signals:
@@ -146,6 +150,8 @@ private:
     QVector<ApplyError> applyErrors_;
     int cur_ = -1;
     bool identityFilled_ = false;
+    bool sqliteDates_ = false;
+    QHash<QString, QSqlQuery> prepared_;  // during apply()
 };
 
 // Item model over a record set for grids. Column captions and display formats
