@@ -184,6 +184,7 @@ bool RecordSet::open()
         return false;
     }
     open_ = true;
+    ++generation_;
     emit beforeReset();
     rebuildView(false);
     cur_ = view_.empty() ? -1 : 0;
@@ -197,6 +198,7 @@ void RecordSet::close()
 {
     if (!open_ && rows_.empty() && fields_.empty())
         return;
+    ++generation_;
     emit beforeReset();
     open_ = false;
     rows_.clear();
@@ -311,6 +313,7 @@ bool RecordSet::setValue(int row, int field, const QVariant &v)
         r.state = Modified;
     }
     r.values[field] = nv;
+    ++generation_;
     emit valueChanged(row, field);
     return true;
 }
@@ -323,6 +326,7 @@ int RecordSet::append()
     rows_.push_back(std::move(r));
     view_.push_back(int(rows_.size()) - 1);
     const int row = rowCount() - 1;
+    ++generation_;
     emit rowAppended(row);
     cur_ = row;
     emit afterScroll();
@@ -370,6 +374,7 @@ void RecordSet::cancelRow()
         r.values = r.original;
         r.original.clear();
         r.state = Unchanged;
+        ++generation_;
         for (int f = 0; f < fieldCount(); ++f)
             emit valueChanged(cur_, f);
         emit afterScroll();
@@ -378,6 +383,7 @@ void RecordSet::cancelRow()
 
 void RecordSet::cancelAll()
 {
+    ++generation_;
     emit beforeReset();
     deleted_.clear();
     for (Row &r : rows_) {
@@ -604,7 +610,8 @@ int RecordSet::apply()
     if (identityFilled_) {
         // Rows now show the identity values the engine gave them.
         identityFilled_ = false;
-        emit beforeReset();
+        ++generation_;
+    emit beforeReset();
         emit afterReset();
     }
     return int(applyErrors_.size());
@@ -619,7 +626,7 @@ void RecordSet::rebuildView(bool keepCurrent)
         const Row &r = rows_[i];
         if (!r.alive)
             continue;
-        if (filter_ && r.state != Inserted && !filter_(r.values))
+        if (r.state != Inserted && ((filter_ && !filter_(r.values)) || (rowFilter_ && !rowFilter_(int(i)))))
             continue;
         view_.push_back(int(i));
     }
@@ -678,7 +685,24 @@ void RecordSet::setFilter(std::function<bool(const QVector<QVariant> &)> accept)
     emit afterScroll();
 }
 
+void RecordSet::setRowFilter(std::function<bool(int)> accept)
+{
+    emit beforeReset();
+    rowFilter_ = std::move(accept);
+    rebuildView(true);
+    emit afterReset();
+    emit afterScroll();
+}
+
 void RecordSet::clearFilter() { setFilter(nullptr); }
+
+QVariant RecordSet::rawValue(int rawRow, int field) const
+{
+    if (rawRow < 0 || rawRow >= rawCount() || field < 0 || field >= fieldCount())
+        return QVariant();
+    const QVariant &v = rows_[size_t(rawRow)].values.at(field);
+    return fields_[size_t(field)].convert ? fromEngine(field, v) : v;
+}
 
 void RecordSet::sort(const QVector<SortKey> &keys)
 {
@@ -797,10 +821,10 @@ void RecordSetModel::setColumnReadOnly(int column, bool ro)
 int RecordSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rs_->rowCount(); }
 int RecordSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
 
-QString RecordSetModel::displayText(int row, int column) const
+QString RecordSetModel::displayText(int row, int column) const { return displayValue(rs_->value(row, fieldOf(column)), column); }
+
+QString RecordSetModel::displayValue(const QVariant &v, int column) const
 {
-    const int f = fieldOf(column);
-    const QVariant v = rs_->value(row, f);
     if (v.isNull())
         return QString();
     const QString fmt = formats_.value(column);

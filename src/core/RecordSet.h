@@ -98,11 +98,14 @@ public:
     int apply();
     const QVector<ApplyError> &applyErrors() const { return applyErrors_; }
 
-    // Filtering and order. The filter sees raw row values.
+    // Filtering and order. The filter sees the stored form of a row's values.
     void setFilterPrefix(const QString &field, const QString &prefix);
     void setFilter(std::function<bool(const QVector<QVariant> &row)> accept);
+    // A second filter by position among all rows (for grids that keep their
+    // own per-row caches, see rawCount()); both must accept a row.
+    void setRowFilter(std::function<bool(int rawRow)> accept);
     void clearFilter();
-    bool isFiltered() const { return bool(filter_); }
+    bool isFiltered() const { return bool(filter_) || bool(rowFilter_); }
     struct SortKey { int field; Qt::SortOrder order; };
     void sort(const QVector<SortKey> &keys);
     void sort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
@@ -113,6 +116,12 @@ public:
     // The values of a row as the engine gives them (dates as ISO text on
     // SQLite, booleans as 0/1), for filters and exporters.
     const QVector<QVariant> &rowValues(int row) const;
+    // Every row ever loaded or appended (deleted ones included), by position.
+    int rawCount() const { return int(rows_.size()); }
+    int rawIndex(int row) const { return view_[size_t(row)]; }
+    QVariant rawValue(int rawRow, int field) const;  // converted like value()
+    // Grows whenever any value, row or the row set changes.
+    quint64 generation() const { return generation_; }
 
 signals:
     void afterOpen();
@@ -147,6 +156,8 @@ private:
     std::vector<int> rowOrder_; // the sort order currently applied (empty: load order)
     QVector<SortKey> sortKeys_;
     std::function<bool(const QVector<QVariant> &)> filter_;
+    std::function<bool(int)> rowFilter_;
+    quint64 generation_ = 0;
     QVector<ApplyError> applyErrors_;
     int cur_ = -1;
     bool identityFilled_ = false;
@@ -173,6 +184,7 @@ public:
     void setColumnReadOnly(int column, bool ro);
     // The text a cell shows (formatted number, date as yyyy-MM-dd ...).
     QString displayText(int row, int column) const;
+    QString displayValue(const QVariant &v, int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -1,0 +1,142 @@
+#include "KernelUnit.h"
+
+#include "Database.h"
+#include "LoginState.h"
+#include "Messages.h"
+
+bool CheckAuthority(const QString &code, bool announce)
+{
+    Database &d = db();
+    const LoginState &ls = loginState();
+    const QString sql = QStringLiteral("select AuthorityName from DicAuthoritys where  AuthorityCode =") + Sql::quoted(code)
+        + QStringLiteral(" and Authoritied>1 and ") + QStringLiteral(" (UserCode=") + Sql::quoted(ls.operatorCode)
+        + QStringLiteral(" or UserCode=") + Sql::quoted(ls.roleCode) + QStringLiteral(")");
+    auto q = d.select(sql);
+    if (!q) {
+        Msg::dbError(d.lastError());
+        return true;
+    }
+    if (q->next()) {
+        if (announce) {
+            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!d.exec(QStringLiteral("Insert into SysLog (LogDate,LogOCode,LogOName,LogODept,LogACode) values(")
+                        + Sql::quoted(stamp) + QLatin1Char(',') + Sql::quoted(ls.operatorCode) + QLatin1Char(',')
+                        + Sql::quoted(ls.operatorName) + QLatin1Char(',') + Sql::quoted(ls.operatorDept) + QLatin1Char(',')
+                        + Sql::quoted(code) + QLatin1Char(')'))) {
+                // The action does not run when its log entry cannot be written.
+                Msg::dbError(d.lastError());
+                return true;
+            }
+        }
+        return false;
+    }
+    if (announce)
+        Msg::info(QStringLiteral("您没有该操作权限，请联系管理员！"));
+    return true;
+}
+
+QStringList GetTipsText(const QString &tipsType)
+{
+    QStringList out;
+    auto q = db().select(QStringLiteral("select * from DicTips where TipsType =") + Sql::quoted(tipsType));
+    if (!q) {
+        Msg::dbError(db().lastError());
+        return out;
+    }
+    const int col = q->record().indexOf(QStringLiteral("TipsMsg"));
+    while (q->next())
+        out << q->value(col).toString();
+    return out;
+}
+
+bool RecordExists(const QString &table, const QString &column, const QString &value)
+{
+    auto q = db().select(QStringLiteral("select * from ") + table + QStringLiteral(" where ") + column + QStringLiteral(" =")
+                         + Sql::quoted(value));
+    if (!q) {
+        Msg::dbError(db().lastError());
+        return false;
+    }
+    return q->next();
+}
+
+QString BillDatePart(int format, const QDateTime &date)
+{
+    static const char *formats[] = {"", "yyyy-MM-dd", "yyyyMMdd", "yy-MM-dd", "yyMMdd", "yyyy-MM", "yyyyMM", "yy-MM", "yyMM"};
+    if (format < 1 || format > 8 || !date.isValid())
+        return QString();
+    return date.toString(QLatin1String(formats[format]));
+}
+
+static bool makeNumber(TgsRecNo &h, const QString &ruleSql, bool byId, QString &number, QString *error)
+{
+    Database &d = db();
+    number.clear();
+    auto fail = [&](const QString &m) {
+        if (error)
+            *error = m;
+        return false;
+    };
+    auto rule = d.select(ruleSql);
+    if (!rule)
+        return fail(d.lastError());
+    if (!rule->next())
+        return fail(QStringLiteral("找不到单据编号规则，无法生成单号。"));
+    const QSqlRecord r = rule->record();
+    auto text = [&](const char *f) { return rule->value(r.indexOf(QLatin1String(f))).toString(); };
+    auto integer = [&](const char *f) { return rule->value(r.indexOf(QLatin1String(f))).toInt(); };
+    h.billCaption = text("BillCaption");
+    h.prefix1 = text("BillPrefix1");
+    h.prefix2 = text("BillPrefix2");
+    h.digital = integer("BillDigital");
+    h.dateFormat = integer("BillDateLenght");
+    h.numLength = integer("BillNumLenght");
+    h.tableName = text("BillTableName");
+    h.recNoField = text("BillRecNoField");
+    rule.reset();
+
+    QString prefix;
+    if (!h.prefix1.isEmpty())
+        prefix = h.prefix1;
+    if (prefix.isEmpty())
+        prefix = h.prefix2;
+    else if (!h.prefix2.isEmpty())
+        prefix += QLatin1Char('-') + h.prefix2;
+
+    QString sql = QStringLiteral("select ") + h.recNoField + QStringLiteral(" from ") + h.tableName;
+    if (byId)
+        sql += QStringLiteral(" where ") + h.recNoField + QStringLiteral(" like ")
+            + Sql::quoted(QLatin1Char('%') + h.prefix2 + QLatin1Char('%'));
+    auto q = d.select(sql);
+    if (!q)
+        return fail(d.lastError());
+    qlonglong highest = 0;
+    while (q->next()) {
+        if (q->value(0).isNull())
+            continue;
+        const QString no = q->value(0).toString();
+        const QString tail = no.mid(no.lastIndexOf(QLatin1Char('-')) + 1);
+        bool ok = false;
+        const qlonglong n = tail.trimmed().toLongLong(&ok);
+        if (!ok)
+            return fail(QStringLiteral("单号“%1”的序号部分“%2”不是有效的整数，无法生成新单号。").arg(no, tail));
+        highest = qMax(highest, n);
+    }
+    QString serial = QString::number(highest + 1);
+    if (serial.size() < h.numLength)
+        serial.prepend(QString(h.numLength - serial.size(), QLatin1Char('0')));
+    const QString datePart = BillDatePart(h.dateFormat, h.billDate);
+    number = datePart.isEmpty() ? prefix + QLatin1Char('-') + serial : prefix + QLatin1Char('-') + datePart + QLatin1Char('-') + serial;
+    return true;
+}
+
+bool NewBillNo(TgsRecNo &holder, const QString &tableName, QString &number, QString *error)
+{
+    return makeNumber(holder, QStringLiteral("select * from DicBill where BillTableName =") + Sql::quoted(tableName), false, number,
+                      error);
+}
+
+bool NewBillNoById(TgsRecNo &holder, int billId, QString &number, QString *error)
+{
+    return makeNumber(holder, QStringLiteral("select * from DicBill where BillID =") + Sql::number(billId), true, number, error);
+}

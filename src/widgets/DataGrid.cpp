@@ -1,0 +1,659 @@
+#include "DataGrid.h"
+
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------------------
+// The title row, with the filter editors in its lower half when on.
+class FilterHeader : public QHeaderView {
+public:
+    explicit FilterHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        connect(this, &QHeaderView::sectionResized, this, [this] { place(); });
+        connect(this, &QHeaderView::sectionMoved, this, [this] { place(); });
+        connect(this, &QHeaderView::geometriesChanged, this, [this] { place(); });
+    }
+    void setEditors(const QVector<QLineEdit *> &eds)
+    {
+        editors_ = eds;
+        for (QLineEdit *e : eds)
+            e->setParent(this), e->show();
+        updateGeometry();
+        place();
+    }
+    int filterHeight() const { return editors_.isEmpty() ? 0 : editors_.first()->sizeHint().height(); }
+    QSize sizeHint() const override
+    {
+        QSize s = QHeaderView::sizeHint();
+        s.setHeight(s.height() + filterHeight());
+        return s;
+    }
+    void place()
+    {
+        const int fh = filterHeight();
+        for (int i = 0; i < editors_.size(); ++i) {
+            QLineEdit *e = editors_[i];
+            if (isSectionHidden(i)) {
+                e->hide();
+                continue;
+            }
+            e->setGeometry(sectionViewportPosition(i), height() - fh, sectionSize(i), fh);
+            e->show();
+        }
+    }
+
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int logical) const override
+    {
+        QHeaderView::paintSection(p, rect.adjusted(0, 0, 0, -filterHeight()), logical);
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QHeaderView::scrollContentsBy(dx, dy);
+        place();
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QHeaderView::resizeEvent(e);
+        place();
+    }
+
+private:
+    QVector<QLineEdit *> editors_;
+};
+
+class GridView : public QTableView {
+public:
+    explicit GridView(DataGrid *grid) : QTableView(grid), grid_(grid) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->matches(QKeySequence::Find) && grid_->options().dialogFind) {
+            QDialog dlg(this);
+            dlg.setObjectName(QStringLiteral("dlgGridFind"));
+            dlg.setWindowTitle(QStringLiteral("查找"));
+            auto *lay = new QVBoxLayout(&dlg);
+            auto *row = new QHBoxLayout;
+            row->addWidget(new QLabel(QStringLiteral("查找内容："), &dlg));
+            auto *ed = new QLineEdit(&dlg);
+            ed->setObjectName(QStringLiteral("edtFind"));
+            row->addWidget(ed);
+            lay->addLayout(row);
+            auto *bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+            lay->addWidget(bb);
+            connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+            connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+            if (Modal::exec(&dlg) == QDialog::Accepted && !ed->text().isEmpty() && !grid_->findNext(ed->text()))
+                Msg::info(QStringLiteral("没有找到“%1”。").arg(ed->text()));
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+    DataGrid *grid_;
+};
+
+// Cell painting: column colours, memo texts, and the always-visible buttons.
+class DataGrid::Delegate : public QStyledItemDelegate {
+public:
+    explicit Delegate(DataGrid *g) : QStyledItemDelegate(g), grid_(g) {}
+    static constexpr int kButton = 18;
+    QRect buttonRect(const QRect &cell) const { return QRect(cell.right() - kButton + 1, cell.top() + 1, kButton - 1, cell.height() - 2); }
+    int styleOf(int column) const
+    {
+        const auto &c = grid_->cols_;
+        return column >= 0 && column < c.size() ? c[column].buttonStyle : 0;
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const auto &cols = grid_->cols_;
+        if (index.column() < cols.size() && cols[index.column()].color.isValid() && !(opt.state & QStyle::State_Selected))
+            p->fillRect(opt.rect, cols[index.column()].color);
+        const int bs = styleOf(index.column());
+        if (bs)
+            opt.rect.setRight(opt.rect.right() - kButton);
+        if (grid_->opt_.drawMemoText && opt.text.contains(QLatin1Char('\n'))) {
+            opt.features |= QStyleOptionViewItem::WrapText;
+        } else if (opt.text.contains(QLatin1Char('\n'))) {
+            opt.text = opt.text.section(QLatin1Char('\n'), 0, 0) + QStringLiteral(" …");
+        }
+        QStyledItemDelegate::paint(p, opt, index);
+        if (bs) {
+            const QRect b = buttonRect(option.rect);
+            QStyleOptionButton bo;
+            bo.rect = b;
+            bo.state = QStyle::State_Enabled | QStyle::State_Raised;
+            bo.text = bs == 1 ? QStringLiteral("…") : QString();
+            QApplication::style()->drawControl(QStyle::CE_PushButton, &bo, p);
+            if (bs != 1) {
+                QStyleOption ao;
+                ao.rect = b.adjusted(4, 5, -4, -5);
+                ao.palette = option.palette;
+                QApplication::style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &ao, p);
+            }
+        }
+    }
+    bool editorEvent(QEvent *e, QAbstractItemModel *m, const QStyleOptionViewItem &option, const QModelIndex &index) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && styleOf(index.column())) {
+            auto *me = static_cast<QMouseEvent *>(e);
+            if (buttonRect(option.rect).contains(me->position().toPoint())) {
+                grid_->pressCellButton(index.row(), index.column());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(e, m, option, index);
+    }
+
+private:
+    DataGrid *grid_;
+};
+
+// ---------------------------------------------------------------------------
+
+DataGrid::DataGrid(QWidget *parent, const QString &name) : QWidget(parent)
+{
+    if (!name.isEmpty())
+        setObjectName(name);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    searchBar_ = new QWidget(this);
+    searchBar_->setObjectName(QStringLiteral("pnlSearch"));
+    auto *sl = new QHBoxLayout(searchBar_);
+    sl->setContentsMargins(4, 2, 4, 2);
+    sl->addWidget(new QLabel(QStringLiteral("查找："), searchBar_));
+    searchEdit_ = new QLineEdit(searchBar_);
+    searchEdit_->setObjectName(QStringLiteral("edtSearch"));
+    searchEdit_->setPlaceholderText(QStringLiteral("输入文字即可筛选"));
+    searchEdit_->setClearButtonEnabled(true);
+    sl->addWidget(searchEdit_, 1);
+    lay->addWidget(searchBar_);
+    connect(searchEdit_, &QLineEdit::textChanged, this, [this](const QString &t) { setSearchText(t); });
+
+    view_ = new GridView(this);
+    view_->setObjectName(QStringLiteral("view"));
+    view_->setHorizontalHeader(new FilterHeader(view_));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    view_->verticalHeader()->setDefaultSectionSize(22);
+    view_->setWordWrap(false);
+    delegate_ = new Delegate(this);
+    view_->setItemDelegate(delegate_);
+    lay->addWidget(view_, 1);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (opt_.autoSort)
+            sortByColumn(section, opt_.multiSort && (QApplication::keyboardModifiers() & Qt::ControlModifier));
+    });
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.isValid())
+            emit doubleClicked(i.row());
+    });
+
+    footerBar_ = new QWidget(this);
+    footerBar_->setObjectName(QStringLiteral("pnlFooter"));
+    footerBar_->setFixedHeight(22);
+    footerBar_->hide();
+    lay->addWidget(footerBar_);
+    connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { layoutBars(); });
+    connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { layoutBars(); });
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutBars(); });
+    view_->installEventFilter(this);
+}
+
+DataGrid::~DataGrid() = default;
+
+QTableView *DataGrid::view() const { return view_; }
+
+void DataGrid::setRecordSet(RecordSet *rs)
+{
+    if (model_)
+        model_->deleteLater();
+    rs_ = rs;
+    model_ = new RecordSetModel(rs, this);
+    view_->setModel(model_);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+        if (syncing_ || !cur.isValid())
+            return;
+        syncing_ = true;
+        rs_->setRecNo(cur.row());
+        syncing_ = false;
+    });
+    connect(rs_, &RecordSet::afterScroll, this, [this] { onCurrentChanged(); });
+    connect(rs_, &RecordSet::afterReset, this, [this] {
+        if (cols_.isEmpty())
+            applyColumns();
+        updateFooter();
+        onCurrentChanged();
+    });
+    connect(rs_, &RecordSet::valueChanged, this, [this] { updateFooter(); });
+    connect(rs_, &RecordSet::rowAppended, this, [this] { updateFooter(); });
+    connect(rs_, &RecordSet::rowRemoved, this, [this] { updateFooter(); });
+    applyColumns();
+    if (frozen_) {
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(view_->selectionModel());
+    }
+    onCurrentChanged();
+}
+
+void DataGrid::onCurrentChanged()
+{
+    if (syncing_ || !rs_)
+        return;
+    syncing_ = true;
+    const int r = rs_->recNo();
+    if (r >= 0 && r < model_->rowCount()) {
+        QModelIndex cur = view_->currentIndex();
+        const int col = cur.isValid() ? cur.column() : (visibleColumns().isEmpty() ? 0 : visibleColumns().first());
+        const QModelIndex idx = model_->index(r, col);
+        view_->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect
+                                                          | (opt_.rowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+        view_->scrollTo(idx);
+    }
+    syncing_ = false;
+}
+
+void DataGrid::setColumns(const QVector<GridColumn> &columns)
+{
+    cols_ = columns;
+    applyColumns();
+}
+
+int DataGrid::columnOf(const QString &field) const
+{
+    if (!model_)
+        return -1;
+    const QStringList c = model_->columns();
+    for (int i = 0; i < c.size(); ++i)
+        if (c[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void DataGrid::applyColumns()
+{
+    if (!model_)
+        return;
+    QStringList fields;
+    for (const GridColumn &c : cols_)
+        fields << c.field;
+    model_->setColumns(fields);
+    QHeaderView *h = view_->horizontalHeader();
+    for (int i = 0; i < cols_.size(); ++i) {
+        const GridColumn &c = cols_[i];
+        if (!c.caption.isEmpty())
+            model_->setCaption(i, c.caption);
+        if (!c.format.isEmpty())
+            model_->setDisplayFormat(i, c.format);
+        model_->setColumnReadOnly(i, c.readOnly || !c.trueField);
+        view_->setColumnHidden(i, !c.visible);
+        h->resizeSection(i, c.width + (c.titleButton ? 10 : 0));
+    }
+    model_->setReadOnly(readOnly_ || !opt_.editing);
+    // Filter editors, one per column.
+    qDeleteAll(filterEdits_);
+    filterEdits_.clear();
+    colFilters_.clear();
+    if (opt_.filterRow) {
+        for (int i = 0; i < model_->columnCount(); ++i) {
+            auto *e = new QLineEdit;
+            e->setObjectName(QStringLiteral("edtFilter%1").arg(i));
+            e->setPlaceholderText(QStringLiteral("过滤"));
+            connect(e, &QLineEdit::textChanged, this, [this, i](const QString &t) { setColumnFilter(i, t); });
+            filterEdits_ << e;
+        }
+    }
+    static_cast<FilterHeader *>(h)->setEditors(filterEdits_);
+    // Footer labels.
+    qDeleteAll(footerLabels_);
+    footerLabels_.clear();
+    footerBar_->setVisible(opt_.sumTextColumn >= 0);
+    if (opt_.sumTextColumn >= 0) {
+        for (int i = 0; i < model_->columnCount(); ++i) {
+            auto *l = new QLabel(footerBar_);
+            l->setObjectName(QStringLiteral("lblFooter%1").arg(i));
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setContentsMargins(2, 0, 4, 0);
+            l->show();
+            footerLabels_ << l;
+        }
+        QPalette pal = footerBar_->palette();
+        if (opt_.sumColor.isValid()) {
+            footerBar_->setAutoFillBackground(true);
+            pal.setColor(QPalette::Window, opt_.sumColor);
+            footerBar_->setPalette(pal);
+        }
+    }
+    cacheGeneration_ = ~quint64(0);
+    updateFrozen();
+    updateFooter();
+    layoutBars();
+}
+
+void DataGrid::setOptions(const GridOptions &o)
+{
+    opt_ = o;
+    searchBar_->setVisible(o.searchPanel);
+    view_->setSelectionBehavior(o.rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    view_->setAlternatingRowColors(o.striped);
+    view_->verticalHeader()->setVisible(o.showRecNo);
+    view_->horizontalHeader()->setSectionsMovable(o.columnMove);
+    view_->horizontalHeader()->setSortIndicatorShown(o.autoSort);
+    view_->setShowGrid(!o.flat);
+    view_->setWordWrap(o.drawMemoText);
+    if (o.autoFitColWidths)
+        view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    else
+        view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    if (o.multiTitle)
+        view_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    view_->setFrameShape(o.fixed3D ? QFrame::Panel : QFrame::StyledPanel);
+    applyColumns();
+}
+
+void DataGrid::setReadOnly(bool ro)
+{
+    readOnly_ = ro;
+    if (model_)
+        model_->setReadOnly(ro || !opt_.editing);
+}
+
+QVector<int> DataGrid::visibleColumns() const
+{
+    QVector<int> out;
+    if (!model_)
+        return out;
+    const QHeaderView *h = view_->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!h->isSectionHidden(logical))
+            out << logical;
+    }
+    return out;
+}
+
+QString DataGrid::caption(int column) const { return model_ ? model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString(); }
+
+void DataGrid::rebuildSearchCache()
+{
+    const QVector<int> cols = visibleColumns();
+    if (cacheGeneration_ == rs_->generation() && cacheCols_ == cols && int(searchCache_.size()) == rs_->rawCount())
+        return;
+    cacheCols_ = cols;
+    QVector<int> fields;
+    for (int c : cols)
+        fields << model_->fieldOf(c);
+    const int n = rs_->rawCount();
+    searchCache_.assign(size_t(n), QString());
+    for (int r = 0; r < n; ++r) {
+        QString s;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (i)
+                s += QLatin1Char('\x1f');
+            s += model_->displayValue(rs_->rawValue(r, fields[i]), cols[i]);
+        }
+        searchCache_[size_t(r)] = s.toLower();
+    }
+    cacheGeneration_ = rs_->generation();
+}
+
+void DataGrid::applyFilters()
+{
+    if (!rs_)
+        return;
+    QHash<int, QString> colf;
+    for (auto it = colFilters_.begin(); it != colFilters_.end(); ++it)
+        if (!it.value().isEmpty())
+            colf.insert(model_->fieldOf(it.key()), it.value().toLower());
+    const QString needle = search_.toLower();
+    if (needle.isEmpty() && colf.isEmpty()) {
+        rs_->setRowFilter(nullptr);
+        updateFooter();
+        return;
+    }
+    if (!needle.isEmpty())
+        rebuildSearchCache();
+    RecordSetModel *m = model_;
+    RecordSet *rs = rs_;
+    QHash<int, int> fieldCol;
+    for (auto it = colFilters_.begin(); it != colFilters_.end(); ++it)
+        fieldCol.insert(model_->fieldOf(it.key()), it.key());
+    const std::vector<QString> *cache = &searchCache_;
+    rs_->setRowFilter([=](int raw) {
+        if (!needle.isEmpty() && !(*cache)[size_t(raw)].contains(needle))
+            return false;
+        for (auto it = colf.begin(); it != colf.end(); ++it) {
+            const QString t = m->displayValue(rs->rawValue(raw, it.key()), fieldCol.value(it.key())).toLower();
+            if (!t.contains(it.value()))
+                return false;
+        }
+        return true;
+    });
+    updateFooter();
+}
+
+void DataGrid::setSearchText(const QString &text)
+{
+    if (text == search_)
+        return;
+    search_ = text;
+    if (searchEdit_->text() != text) {
+        QSignalBlocker b(searchEdit_);
+        searchEdit_->setText(text);
+    }
+    applyFilters();
+    emit searchChanged(text);
+}
+
+void DataGrid::setColumnFilter(int column, const QString &text)
+{
+    colFilters_[column] = text;
+    if (column < filterEdits_.size() && filterEdits_[column]->text() != text) {
+        QSignalBlocker b(filterEdits_[column]);
+        filterEdits_[column]->setText(text);
+    }
+    applyFilters();
+}
+
+void DataGrid::clearFilters()
+{
+    search_.clear();
+    colFilters_.clear();
+    {
+        QSignalBlocker b(searchEdit_);
+        searchEdit_->clear();
+    }
+    for (QLineEdit *e : filterEdits_) {
+        QSignalBlocker b(e);
+        e->clear();
+    }
+    if (rs_)
+        rs_->setRowFilter(nullptr);
+}
+
+void DataGrid::updateFooter()
+{
+    if (!rs_ || footerLabels_.isEmpty())
+        return;
+    for (int i = 0; i < footerLabels_.size(); ++i)
+        footerLabels_[i]->setText(footerText(i));
+}
+
+QString DataGrid::footerText(int column) const
+{
+    if (opt_.sumTextColumn < 0)
+        return QString();
+    if (column == opt_.sumTextColumn && !(column < cols_.size() && cols_[column].sum))
+        return opt_.footText;
+    if (column >= cols_.size() || !cols_[column].sum || !rs_)
+        return QString();
+    const int f = model_->fieldOf(column);
+    double sum = 0;
+    for (int r = 0; r < rs_->rowCount(); ++r)
+        sum += rs_->value(r, f).toDouble();
+    const QString fmt = cols_[column].format.isEmpty() ? QStringLiteral("0.##") : cols_[column].format;
+    return FormatFloat(fmt, sum);
+}
+
+void DataGrid::layoutBars()
+{
+    if (footerLabels_.isEmpty())
+        return;
+    const QHeaderView *h = view_->horizontalHeader();
+    const int x0 = view_->frameWidth() + (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+    for (int i = 0; i < footerLabels_.size(); ++i) {
+        QLabel *l = footerLabels_[i];
+        if (h->isSectionHidden(i)) {
+            l->hide();
+            continue;
+        }
+        l->setGeometry(x0 + h->sectionViewportPosition(i), 0, h->sectionSize(i), footerBar_->height());
+        l->show();
+    }
+}
+
+void DataGrid::updateFrozen()
+{
+    const int n = opt_.frozenCols;
+    if (n <= 0) {
+        delete frozen_;
+        frozen_ = nullptr;
+        return;
+    }
+    if (!frozen_) {
+        frozen_ = new QTableView(view_);
+        frozen_->setObjectName(QStringLiteral("viewFrozen"));
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->verticalHeader()->hide();
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        frozen_->setItemDelegate(delegate_);
+        view_->viewport()->stackUnder(frozen_);
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, view_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+            if (frozen_ && i < frozen_->model()->columnCount())
+                frozen_->setColumnWidth(i, size);
+            updateFrozen();
+        });
+    }
+    if (model_ && frozen_->model() != model_) {
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(view_->selectionModel());
+    }
+    if (!model_)
+        return;
+    frozen_->setSelectionBehavior(view_->selectionBehavior());
+    frozen_->setAlternatingRowColors(view_->alternatingRowColors());
+    int width = 0;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const bool show = c < n && !view_->isColumnHidden(c);
+        frozen_->setColumnHidden(c, !show);
+        if (show) {
+            frozen_->setColumnWidth(c, view_->columnWidth(c));
+            width += view_->columnWidth(c);
+        }
+    }
+    for (int r = 0; r < qMin(model_->rowCount(), 1); ++r)
+        frozen_->setRowHeight(r, view_->rowHeight(r));
+    frozen_->verticalHeader()->setDefaultSectionSize(view_->verticalHeader()->defaultSectionSize());
+    frozen_->setGeometry(view_->verticalHeader()->width() + view_->frameWidth(), view_->frameWidth(), width,
+                         view_->viewport()->height() + view_->horizontalHeader()->height());
+    frozen_->show();
+}
+
+bool DataGrid::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == view_ && e->type() == QEvent::Resize) {
+        updateFrozen();
+        layoutBars();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void DataGrid::sortByColumn(int column, bool add)
+{
+    if (!rs_ || !model_)
+        return;
+    const int f = model_->fieldOf(column);
+    if (f < 0)
+        return;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    int existing = -1;
+    for (int i = 0; i < sortKeys_.size(); ++i)
+        if (sortKeys_[i].field == f)
+            existing = i;
+    if (existing >= 0)
+        order = sortKeys_[existing].order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (add) {
+        if (existing >= 0)
+            sortKeys_[existing].order = order;
+        else
+            sortKeys_.append({f, order});
+    } else {
+        sortKeys_ = {{f, order}};
+    }
+    rs_->sort(sortKeys_);
+    view_->horizontalHeader()->setSortIndicator(column, sortKeys_.first().field == f ? order : sortKeys_.first().order);
+}
+
+bool DataGrid::findNext(const QString &text)
+{
+    if (!rs_ || text.isEmpty())
+        return false;
+    const QVector<int> cols = visibleColumns();
+    const int n = rs_->rowCount();
+    const int start = rs_->recNo();
+    for (int k = 1; k <= n; ++k) {
+        const int r = (start + k) % n;
+        for (int c : cols)
+            if (model_->displayText(r, c).contains(text, Qt::CaseInsensitive)) {
+                rs_->setRecNo(r);
+                view_->setCurrentIndex(model_->index(r, c));
+                return true;
+            }
+    }
+    return false;
+}
+
+void DataGrid::setPicker(const QString &field, PickerFactory factory) { pickers_.insert(field.toLower(), std::move(factory)); }
+
+void DataGrid::pressCellButton(int row, int column)
+{
+    if (!rs_ || row < 0 || column < 0)
+        return;
+    rs_->setRecNo(row);
+    const QString field = column < cols_.size() ? cols_[column].field : model_->columns().value(column);
+    auto it = pickers_.find(field.toLower());
+    if (it != pickers_.end() && (*it)) {
+        if (QWidget *popup = (*it)(this, row)) {
+            popup->setWindowFlags(Qt::Popup);
+            popup->setAttribute(Qt::WA_DeleteOnClose);
+            const QRect cell = view_->visualRect(model_->index(row, column));
+            popup->move(view_->viewport()->mapToGlobal(cell.bottomLeft()));
+            popup->show();
+        }
+    }
+    emit cellButtonClicked(row, field);
+}

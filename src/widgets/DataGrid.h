@@ -1,0 +1,144 @@
+#pragma once
+// The one data grid of the program: a table view over a record set with a
+// search panel, a filter row, a sum footer, striping, record numbers, frozen
+// columns, title sorting, cell buttons and drop-down pickers. Windows set its
+// columns and options through setColumns()/setOptions(); the grid-style
+// registry drives the same calls.
+#include "core/RecordSet.h"
+
+#include <QColor>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QLabel;
+class QHBoxLayout;
+
+struct GridColumn {
+    QString field;
+    QString caption;
+    int width = 90;
+    bool visible = true;
+    bool sum = false;          // footer shows the column's sum
+    bool titleButton = false;  // the title acts as a button (+10 px)
+    QString format;            // display format such as "0.00"
+    int buttonStyle = 0;       // 0 plain, 1 ellipsis, 2 drop-down, 18 drop-down picker
+    bool readOnly = false;
+    bool trueField = true;     // false: not a stored column, never editable
+    QColor color;              // background, invalid: none
+};
+
+struct GridOptions {
+    bool flat = false;
+    bool editing = false;           // cells editable in place
+    bool rowSelect = true;
+    bool autoFitColWidths = false;
+    bool autoSort = true;           // title click sorts
+    bool multiSort = false;         // Ctrl+click adds a sort column
+    bool showRecNo = true;
+    bool drawMemoText = false;      // memo texts drawn on several lines
+    bool rowHighlight = true;
+    bool dialogFind = true;         // Ctrl+F find dialog
+    bool fixed3D = false;
+    bool columnMove = true;
+    bool filterRow = false;
+    bool multiTitle = false;
+    bool searchPanel = true;
+    bool striped = true;
+    int sumTextColumn = -1;         // -1: no footer; else the column showing footText
+    QString footText;
+    QColor sumColor;
+    int frozenCols = 0;
+};
+
+class GridView;
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr, const QString &name = QString());
+    ~DataGrid() override;
+
+    void setRecordSet(RecordSet *rs);
+    RecordSet *recordSet() const { return rs_; }
+    RecordSetModel *model() const { return model_; }
+    QTableView *view() const;
+
+    // Columns in display order; an empty list shows every field of the record set.
+    void setColumns(const QVector<GridColumn> &columns);
+    const QVector<GridColumn> &columns() const { return cols_; }
+    int columnOf(const QString &field) const;  // model column, -1 when absent
+    void setOptions(const GridOptions &options);
+    const GridOptions &options() const { return opt_; }
+    void setReadOnly(bool ro);
+    bool isReadOnly() const { return readOnly_; }
+
+    // Visible columns in their on-screen order (model column numbers).
+    QVector<int> visibleColumns() const;
+    QString caption(int column) const;
+    QString displayText(int row, int column) const { return model_->displayText(row, column); }
+
+    // Search panel: shows rows whose visible cells contain the text.
+    void setSearchText(const QString &text);
+    QString searchText() const { return search_; }
+    // Filter row: rows whose cell in the column contains the text.
+    void setColumnFilter(int column, const QString &text);
+    void clearFilters();
+    // Footer text of a column (sum, or the footer label).
+    QString footerText(int column) const;
+    // Finds the next row (after the current one) with a visible cell containing text.
+    bool findNext(const QString &text);
+    // Sorting as a title click does; add = Ctrl held (multi-column sort).
+    void sortByColumn(int column, bool add);
+
+    // A drop-down picker form for a column with button style 2 or 18: the
+    // factory makes the popup for the row; it is shown under the cell.
+    using PickerFactory = std::function<QWidget *(DataGrid *grid, int row)>;
+    void setPicker(const QString &field, PickerFactory factory);
+    // Presses a cell's button as a click would.
+    void pressCellButton(int row, int column);
+
+signals:
+    void cellButtonClicked(int row, const QString &field);
+    void doubleClicked(int row);
+    void searchChanged(const QString &text);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void applyColumns();
+    void applyFilters();
+    void rebuildSearchCache();
+    void updateFooter();
+    void layoutBars();
+    void updateFrozen();
+    void onCurrentChanged();
+
+    RecordSet *rs_ = nullptr;
+    RecordSetModel *model_ = nullptr;
+    GridView *view_ = nullptr;
+    QTableView *frozen_ = nullptr;
+    QWidget *searchBar_ = nullptr;
+    QLineEdit *searchEdit_ = nullptr;
+    QWidget *filterBar_ = nullptr;
+    QWidget *footerBar_ = nullptr;
+    QVector<QLineEdit *> filterEdits_;
+    QVector<QLabel *> footerLabels_;
+    QVector<GridColumn> cols_;
+    GridOptions opt_;
+    bool readOnly_ = true;
+    QString search_;
+    QHash<int, QString> colFilters_;
+    // Lower-case display texts of the visible columns per row, for searching.
+    std::vector<QString> searchCache_;
+    quint64 cacheGeneration_ = ~quint64(0);
+    QVector<int> cacheCols_;
+    QVector<RecordSet::SortKey> sortKeys_;
+    QHash<QString, PickerFactory> pickers_;
+    bool syncing_ = false;
+    class Delegate;
+    Delegate *delegate_ = nullptr;
+    friend class GridView;
+};
