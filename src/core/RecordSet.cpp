@@ -355,6 +355,21 @@ bool RecordSet::remove()
     return true;
 }
 
+bool RecordSet::discardRow()
+{
+    if (cur_ < 0 || cur_ >= rowCount())
+        return false;
+    rows_[size_t(view_[size_t(cur_)])].alive = false;
+    const int removed = cur_;
+    view_.erase(view_.begin() + cur_);
+    ++generation_;
+    emit rowRemoved(removed);
+    if (cur_ >= rowCount())
+        cur_ = rowCount() - 1;
+    emit afterScroll();
+    return true;
+}
+
 void RecordSet::cancelRow()
 {
     if (cur_ < 0 || cur_ >= rowCount())

@@ -85,6 +85,9 @@ public:
     bool remove();
     // Drops the pending change of the current row.
     void cancelRow();
+    // Takes the current row out without logging a delete (it was deleted by
+    // an explicit statement). False when there is no row.
+    bool discardRow();
     void cancelAll();
     int pendingCount() const;
     bool hasPending() const { return pendingCount() > 0; }
