@@ -140,3 +140,29 @@ bool NewBillNoById(TgsRecNo &holder, int billId, QString &number, QString *error
 {
     return makeNumber(holder, QStringLiteral("select * from DicBill where BillID =") + Sql::number(billId), true, number, error);
 }
+
+QString GetConfigText(const QString &code)
+{
+    const QVariant v = db().scalar(QStringLiteral("select ConfigText from SysConfig where ConfigCode=") + Sql::quoted(code));
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool SetConfigText(const QString &code, const QString &text)
+{
+    return db().exec(QStringLiteral("update SysConfig set ConfigText=") + Sql::quoted(text)
+                     + QStringLiteral(" where ConfigCode=") + Sql::quoted(code));
+}
+
+bool GetConfigValue(const QString &code)
+{
+    const QVariant v = db().scalar(QStringLiteral("select ConfigValue from SysConfig where ConfigCode=") + Sql::quoted(code));
+    return !v.isNull() && v.toInt() != 0;
+}
+
+bool SetConfigValue(const QString &code, bool checked)
+{
+    // The value goes in before the code so that the code's text is never searched.
+    QString sql = QStringLiteral("update SysConfig set ConfigValue=@ConfigValue where ConfigCode=");
+    sql.replace(QStringLiteral("@ConfigValue"), db().litBool(checked));
+    return db().exec(sql + Sql::quoted(code));
+}

@@ -35,3 +35,9 @@ QString BillDatePart(int format, const QDateTime &date);
 // left empty) when no number can be made.
 bool NewBillNo(TgsRecNo &holder, const QString &tableName, QString &number, QString *error = nullptr);
 bool NewBillNoById(TgsRecNo &holder, int billId, QString &number, QString *error = nullptr);
+
+// Options of the current database (SysConfig), read on demand.
+QString GetConfigText(const QString &code);
+bool SetConfigText(const QString &code, const QString &text);
+bool GetConfigValue(const QString &code);
+bool SetConfigValue(const QString &code, bool checked);
