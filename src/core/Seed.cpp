@@ -1,5 +1,7 @@
 #include "Seed.h"
 
+#include "Cipher.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -9,10 +11,18 @@
 
 namespace Seed {
 
-static QVariant toValue(const QJsonValue &v, const ColumnDef *col, Engine engine, const Resolver &resolver)
+static QVariant toValue(const QJsonValue &v, const ColumnDef *col, Engine engine, const Resolver &resolver, bool *ok)
 {
-    if (v.isObject())
-        return resolver ? resolver(v.toObject()) : QVariant();
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        // A password is stored only as its hash, made when the row is written.
+        if (o.contains(QStringLiteral("passwordHash"))) {
+            const QString h = PasswordHash::hash(o.value(QStringLiteral("passwordHash")).toString());
+            *ok = !h.isEmpty();
+            return h;
+        }
+        return resolver ? resolver(o) : QVariant();
+    }
     if (v.isNull() || v.isUndefined())
         return QVariant(QMetaType::fromType<QString>());
     if (v.isBool())
@@ -85,8 +95,12 @@ bool apply(Database &db, const QString &store, const QString &folder, const Reso
                     return fail(fname + QStringLiteral(": ") + table + QStringLiteral(" row with %1 values for %2 columns")
                                                                       .arg(row.size())
                                                                       .arg(cols.size()));
-                for (int i = 0; i < row.size(); ++i)
-                    q.bindValue(i, toValue(row.at(i), defs.at(i), db.engine(), resolver));
+                for (int i = 0; i < row.size(); ++i) {
+                    bool ok = true;
+                    q.bindValue(i, toValue(row.at(i), defs.at(i), db.engine(), resolver, &ok));
+                    if (!ok)
+                        return fail(fname + QStringLiteral(": ") + table + QStringLiteral(": cannot hash a password"));
+                }
                 if (!q.exec())
                     return fail(fname + QStringLiteral(": ") + table + QStringLiteral(": ") + q.lastError().text());
             }

@@ -1,8 +1,9 @@
 #pragma once
 // Seed content shipped in data/seed (*.json): the rows a new database arrives
 // with. Each file: {"store": "business"|"links", "tables": [{"table": T,
-// "columns": [...], "rows": [[...], ...]}]}. A value that is an object is
-// handed to the resolver (pictures made by the set-up tool).
+// "columns": [...], "rows": [[...], ...]}]}. A value {"passwordHash": text}
+// is stored as the argon2id hash of the text; any other object is handed to
+// the resolver (pictures made by the set-up tool).
 #include "Database.h"
 
 #include <QJsonObject>
