@@ -1,0 +1,115 @@
+#include "Modules.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+namespace Modules {
+
+const QVector<ModuleEntry> &registry()
+{
+    auto S = [](const char *s) { return QString::fromUtf8(s); };
+    static const QVector<ModuleEntry> rows{
+        {S("Y01Y01A1"), S("报价管理"), S("TsQuote"), S("TfrmQuote"), {GoodsForBill, ClientOrSupplier}},
+        {{}, S("报价查询"), S("TsSeachQuote"), S("TfrmSeachQuote"), {GoodsForBill, ClientOrSupplier}},
+        {S("Y02Y02A1"), S("合同管理"), S("TsPact"), S("TfrmPact"), {GoodsForBill, ClientOrSupplier}},
+        {{}, S("合同查询"), S("TsSeachPact"), S("TfrmSeachPact"), {GoodsForBill, ClientOrSupplier}},
+        {S("O01Y01A1"), S("样品管理"), S("TsSample"), S("TfrmSample"), {GoodsForCbb}},
+        {{}, S("样品查询"), S("TsSeachSimple"), S("TfrmSeachSample"), {ClientOrSupplier}},
+        {S("O02Y02A1"), S("货物寄送"), S("TsSend"), S("TfrmSend"), {}},
+        {S("O02Y02A2"), S("用车登记"), S("TsPrivateCar"), S("TfrmPrivateCar"), {}},
+        {S("O02Y02A3"), S("请假登记"), S("TsLeave"), S("TfrmLeave"), {}},
+        {S("O02Y02A4"), S("出差申请"), S("TsTravel"), S("TfrmTravel"), {}},
+        {S("O02Y02A5"), S("联络函件"), S("TsContactLetter"), S("TfrmContactLetter"), {}},
+        {S("O02Y02A6"), S("工卡打印"), S("TsEAD"), S("TfrmEAD"), {}},
+        {S("O02Y02A7"), S("标签打印"), S("TsLabel"), S("TfrmLabel"), {}},
+        {S("O03Y03A1"), S("票据打印"), S("TsCheck"), S("TfrmCheck"), {}},
+        {S("O03Y03A2"), S("收支登记"), S("TsPayAndRec"), S("TfrmPayAndRec"), {BankForPayAndRec, ClientOrSupplier}},
+        {S("O03Y03A3"), S("发票签收"), S("TsSignInvoice"), S("TfrmSignInvoice"), {}},
+        {S("O03Y03A4"), S("单据核销"), S("TsWriteOffsBill"), S("TfrmWriteOffsBill"), {ClientOrSupplier}},
+        {S("O04Y04A1"), S("物料申购"), S("TsStockList"), S("TfrmStockList"), {}},
+        {S("S03B01"), S("商品管理"), S("TsGoods"), S("TfrmGoods"), {}},
+        {S("S03B02"), S("客户管理"), S("TsClient"), S("TfrmClient"), {}},
+        {S("S03B03"), S("供应商管理"), S("TsSupplier"), S("TfrmSupplier"), {}},
+        {S("S01M03"), S("管理操作员"), S("TsOperatorMng"), S("TfrmOperatorMng"), {}},
+        {S("S01M05C"), S("网格风格"), S("TsGridStyle"), S("TfrmGridStyle"), {GridID}},
+        {S("S01M05F"), S("后台管理"), S("TsSqlMng"), S("TfrmSqlMng"), {}},
+        {S("S01M06A02"), S("报表配置"), S("TsFr3Mng"), S("TfrmFr3Mng"), {}},
+    };
+    return rows;
+}
+
+const ModuleEntry *findBySheet(const QString &sheetName)
+{
+    for (const ModuleEntry &e : registry())
+        if (e.sheetName == sheetName)
+            return &e;
+    return nullptr;
+}
+
+namespace {
+struct Registrations {
+    QHash<QString, WindowFactory> windows;
+    QHash<QString, PickerFactory> pickerFactories;
+    QHash<QString, QPointer<QWidget>> pickers;
+    QHash<QString, Action> actions;
+};
+Registrations &regs()
+{
+    static Registrations r;
+    return r;
+}
+}  // namespace
+
+void registerWindow(const QString &windowClass, WindowFactory factory) { regs().windows.insert(windowClass, std::move(factory)); }
+
+void registerPicker(const QString &pickerClass, PickerFactory factory)
+{
+    regs().pickerFactories.insert(pickerClass, std::move(factory));
+}
+
+void registerAction(const QString &actionName, Action action) { regs().actions.insert(actionName, std::move(action)); }
+
+WindowFactory windowFactory(const QString &windowClass) { return regs().windows.value(windowClass); }
+
+bool hasAction(const QString &actionName)
+{
+    const auto it = regs().actions.constFind(actionName);
+    return it != regs().actions.constEnd() && bool(it.value());
+}
+
+bool runAction(const QString &actionName)
+{
+    // A copy: the action may register or replace actions while it runs.
+    const Action a = regs().actions.value(actionName);
+    if (!a)
+        return false;
+    a();
+    return true;
+}
+
+QWidget *ensurePicker(const QString &pickerClass)
+{
+    Registrations &r = regs();
+    QPointer<QWidget> &p = r.pickers[pickerClass];
+    if (p)
+        return p;
+    const PickerFactory f = r.pickerFactories.value(pickerClass);
+    if (!f)
+        return nullptr;
+    QWidget *w = f();
+    r.pickers[pickerClass] = w;  // the factory may have touched the hash
+    return w;
+}
+
+QWidget *picker(const QString &pickerClass) { return regs().pickers.value(pickerClass); }
+
+void resetForTests()
+{
+    Registrations &r = regs();
+    for (const QPointer<QWidget> &p : std::as_const(r.pickers))
+        delete p.data();
+    r = Registrations();
+}
+
+}  // namespace Modules
