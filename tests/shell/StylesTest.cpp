@@ -296,8 +296,14 @@ TEST_F(StylesTest, SampleWindowDrawsUnderEveryStyle)
         // The tool bar is drawn in the style's own colours, not left blank.
         const QColor bar = img.pixelColor(img.width() - 5, w->menuBar()->height() + 5);
         EXPECT_NE(bar, QColor(Qt::white));
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
             img.save(QDir(shots).filePath(QStringLiteral("styles-%1.png").arg(fileNameOf(name))));
+            QMenu *menu = w->menuBar()->actions().first()->menu();
+            menu->actions().at(1)->setEnabled(false);
+            menu->setActiveAction(menu->actions().first());
+            menu->adjustSize();
+            menu->grab().save(QDir(shots).filePath(QStringLiteral("styles-%1-menu.png").arg(fileNameOf(name))));
+        }
     }
 }
 
