@@ -1,11 +1,16 @@
 #include "core/Database.h"
+#include "core/LoginState.h"
 #include "core/Messages.h"
 #include "shell/App.h"
+#include "shell/DM.h"
+#include "shell/Links.h"
+#include "shell/LoginFrm.h"
+#include "shell/LogoFrm.h"
+#include "shell/MainFrm.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
-#include <QTextStream>
+#include <QThread>
 
 int main(int argc, char **argv)
 {
@@ -15,9 +20,28 @@ int main(int argc, char **argv)
         Msg::error(QStringLiteral("找不到链接库文件 %1，请先运行安装程序。").arg(Paths::linksStore()));
         return 1;
     }
-    QLabel w(QStringLiteral("Vossel 商务办公系统"));
-    w.setObjectName(QStringLiteral("frmMain"));
-    w.resize(640, 400);
-    w.show();
+
+    auto *logo = new TfrmLogo;
+    logo->show();
+    logo->repaint();
+    app.processEvents();
+    QThread::msleep(2000);
+
+    TfrmDM dm;
+    TfrmMain main;
+
+    QString title, lastUser, error;
+    if (!Links::readApps(title, lastUser, &error))
+        Msg::dbError(error);
+    loginState().title = title;
+    loginState().lastUser = lastUser;
+    QApplication::setApplicationName(title);
+
+    TfrmLogin login(&main);
+    QObject::connect(&login, &TfrmLogin::closed, &app, &QApplication::quit);
+    QObject::connect(&main, &TfrmMain::changeOperatorRequested, &login, [&login] { login.show(); });
+
+    logo->hide();
+    delete logo;
     return app.exec();
 }

@@ -1,0 +1,306 @@
+// The login window, the link editor and the link password, driven as a person would.
+#include "Fixture.h"
+#include "core/Cipher.h"
+#include "core/LoginState.h"
+#include "core/Seed.h"
+#include "shell/DM.h"
+#include "shell/Links.h"
+#include "shell/LinksFrm.h"
+#include "shell/LoginFrm.h"
+#include "shell/LoginSetPassWordFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/Modules.h"
+#include "shell/PassWordFrm.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QDir>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <functional>
+
+namespace {
+
+template <class T>
+T *child(QObject *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+QVariant linksScalar(const QString &sql)
+{
+    LinksStore store;
+    return store.db().scalar(sql);
+}
+
+bool linksExec(const QString &sql)
+{
+    LinksStore store;
+    return store.db().exec(sql);
+}
+
+// Drives each modal window that opens with the next step, then closes it.
+struct ModalScript {
+    std::deque<std::function<int(QDialog *)>> steps;
+    ModalScript()
+    {
+        Modal::setRunner([this](QDialog *d) {
+            if (steps.empty())
+                return int(QDialog::Rejected);
+            auto step = steps.front();
+            steps.pop_front();
+            return step(d);
+        });
+    }
+    ~ModalScript() { Modal::setRunner(nullptr); }
+};
+
+class LoginTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        loginState() = LoginState();
+        loginState().lastUser = QStringLiteral("Admin");
+        dm = std::make_unique<TfrmDM>();
+        mainWindow = std::make_unique<TfrmMain>();
+        login = std::make_unique<TfrmLogin>(mainWindow.get());
+    }
+    void TearDown() override
+    {
+        login.reset();
+        mainWindow.reset();
+        dm.reset();
+        ProgramFixture::TearDown();
+    }
+    void logIn(const QString &user, const QString &password)
+    {
+        child<QComboBox>(login.get(), "cbbUser")->setEditText(user);
+        child<QLineEdit>(login.get(), "edtPassWord")->setText(password);
+        child<QPushButton>(login.get(), "btnLogin")->click();
+    }
+    void addOperator(const QString &code, const QString &name, const QString &stored, bool enabled = true)
+    {
+        ASSERT_TRUE(db().exec(QStringLiteral("insert into DicOperator (OperatorCode,OperatorName,OperatorType,OperatorPassWord,OperatorRole,OperatorDept,OperatorEnabled) values (")
+                              + Sql::quoted(code) + QLatin1Char(',') + Sql::quoted(name) + QStringLiteral(",'操作员',") + Sql::quoted(stored)
+                              + QStringLiteral(",'','财务部',") + QString::number(enabled ? 1 : 0) + QLatin1Char(')')))
+            << db().lastError().toStdString();
+    }
+    std::unique_ptr<TfrmDM> dm;
+    std::unique_ptr<TfrmMain> mainWindow;
+    std::unique_ptr<TfrmLogin> login;
+};
+
+TEST_F(LoginTest, AdministratorLogsInAndReachesTheMainWindow)
+{
+    EXPECT_EQ(child<QTableWidget>(login.get(), "strngrdLogin")->item(0, 1)->text(), QStringLiteral("本机默认数据库"));
+    EXPECT_EQ(child<QComboBox>(login.get(), "cbbUser")->currentText(), QStringLiteral("Admin"));
+    logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+    const LoginState &st = loginState();
+    EXPECT_EQ(st.operatorName, QStringLiteral("Admin"));
+    EXPECT_EQ(st.operatorCode, QStringLiteral("001"));
+    EXPECT_EQ(st.roleCode, QStringLiteral("JS001"));
+    EXPECT_EQ(st.dbKind, 1);
+    EXPECT_EQ(st.databasePath, QDir(programDir()).absoluteFilePath(QStringLiteral("Database/Vossel.mdb")));
+    EXPECT_EQ(st.restartFile, QStringLiteral("Vossel.exe"));
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_EQ(dm->qryOperator()->text(QStringLiteral("OperatorName")), QStringLiteral("Admin"));
+    EXPECT_TRUE(dm->cdsCompany()->isOpen());
+}
+
+TEST_F(LoginTest, RefusedLoginsShowOneMessageAndStillRecordTheUser)
+{
+    addOperator(QStringLiteral("002"), QStringLiteral("停用员"), PasswordHash::hash(QStringLiteral("pw")), false);
+    struct Case {
+        QString user, password, message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Admin"), QStringLiteral("wrong"), QStringLiteral("用户密码错误，请重新输入！")},
+        {QStringLiteral("无此人"), QStringLiteral("502719"), QStringLiteral("用户密码错误，请重新输入！")},
+        {QStringLiteral("停用员"), QStringLiteral("pw"), QStringLiteral("用户密码错误，请重新输入！")},
+        {QString(), QStringLiteral("502719"), QStringLiteral("请选择登录用户！")},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        logIn(c.user, c.password);
+        EXPECT_EQ(messages.last(), c.message) << c.user.toStdString();
+        EXPECT_FALSE(mainWindow->isVisible());
+        EXPECT_TRUE(child<QLineEdit>(login.get(), "edtPassWord")->text().isEmpty() || c.user.isEmpty());
+        if (!c.user.isEmpty())
+            EXPECT_EQ(linksScalar(QStringLiteral("select LastUser from Apps")).toString(), c.user);
+    }
+}
+
+TEST_F(LoginTest, TypedNameOutsideTheListAndLegacyPasswordIsRehashedOnce)
+{
+    const QString legacy = LegacyPassword::encipher(QStringLiteral("老密码1"));
+    addOperator(QStringLiteral("003"), QStringLiteral("张三"), legacy);
+    logIn(QStringLiteral("张三"), QStringLiteral("老密码1"));
+    ASSERT_TRUE(mainWindow->isVisible()) << messages.last().toStdString();
+    const QString stored = db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='003'")).toString();
+    EXPECT_TRUE(PasswordHash::isHash(stored));
+    EXPECT_TRUE(PasswordHash::verify(stored, QStringLiteral("老密码1")));
+    EXPECT_TRUE(loginState().roleCode.isEmpty());
+    EXPECT_EQ(loginState().operatorDept, QStringLiteral("财务部"));
+
+    mainWindow->hide();
+    login->show();
+    logIn(QStringLiteral("张三"), QStringLiteral("老密码1"));
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+}
+
+TEST_F(LoginTest, RefreshUsersFillsTheListOrLeavesItAlone)
+{
+    addOperator(QStringLiteral("004"), QStringLiteral("李四"), QString());
+    child<QPushButton>(login.get(), "btnRefreshLinks")->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("刷新用户成功！"));
+    EXPECT_EQ(linksScalar(QStringLiteral("select LinksOperator from Links where LinksCode='01'")).toString(), QStringLiteral("Admin,李四"));
+
+    ASSERT_TRUE(linksExec(QStringLiteral("update Links set LinksDB='丢失.mdb'")));
+    child<QPushButton>(login.get(), "btnRefreshLinks")->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("连接参数错误，或者目标数据库丢失或损坏，无法刷新用户！"));
+    EXPECT_EQ(linksScalar(QStringLiteral("select LinksOperator from Links where LinksCode='01'")).toString(), QStringLiteral("Admin,李四"));
+}
+
+TEST_F(LoginTest, LinkEditorTestsBeforeItSaves)
+{
+    ModalScript script;
+    bool stayedOpen = false;
+    script.steps.push_back([&](QDialog *d) {
+        EXPECT_EQ(child<QComboBox>(d, "cbbLinksMode")->currentText(), QStringLiteral("Microsoft Access"));
+        EXPECT_FALSE(child<QLineEdit>(d, "edtLinksServer")->isVisibleTo(d));
+        EXPECT_TRUE(child<QPushButton>(d, "btnBrowse")->isVisibleTo(d));
+        child<QLineEdit>(d, "edtLinksCode")->setText(QStringLiteral("02"));
+        child<QLineEdit>(d, "edtLinksName")->setText(QStringLiteral("分公司"));
+        child<QLineEdit>(d, "edtLinksDB")->setText(QStringLiteral("没有.mdb"));
+        child<QPushButton>(d, "btnOK")->click();
+        stayedOpen = d->result() != QDialog::Accepted;
+        EXPECT_EQ(messages.last(), QStringLiteral("您的设置有误！请重新配置。"));
+        child<QComboBox>(d, "cbbLinksMode")->setCurrentIndex(1);
+        EXPECT_TRUE(child<QLineEdit>(d, "edtLinksServer")->isVisibleTo(d));
+        EXPECT_FALSE(child<QPushButton>(d, "btnBrowse")->isVisibleTo(d));
+        child<QComboBox>(d, "cbbLinksMode")->setCurrentIndex(0);
+        child<QLineEdit>(d, "edtLinksDB")->setText(QStringLiteral(" Vossel.mdb "));
+        child<QLineEdit>(d, "edtLinksSetPassWord")->setText(QStringLiteral("锁"));
+        child<QPushButton>(d, "btnOK")->click();
+        return d->result();
+    });
+    child<QPushButton>(login.get(), "btnNewLinks")->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(linksScalar(QStringLiteral("select LinksDB from Links where LinksCode='02'")).toString(), QStringLiteral("Vossel.mdb"));
+    const QString guard = linksScalar(QStringLiteral("select LinksSetPassWord from Links where LinksCode='02'")).toString();
+    EXPECT_TRUE(PasswordHash::isHash(guard));
+    EXPECT_EQ(child<QTableWidget>(login.get(), "strngrdLogin")->rowCount(), 2);
+}
+
+TEST_F(LoginTest, GuardedLinkNeedsItsPasswordToBeDeleted)
+{
+    ASSERT_TRUE(linksExec(QStringLiteral("insert into Links (LinksCode,LinksName,LinksSetPassWord,LinksMode,LinksDB) values ('02','受保护',")
+                          + Sql::quoted(PasswordHash::hash(QStringLiteral("k1"))) + QStringLiteral(",'Microsoft Access','Vossel.mdb')")));
+    ASSERT_TRUE(linksExec(QStringLiteral("insert into Links (LinksCode,LinksName,LinksMode,LinksDB) values ('03','无保护','Microsoft Access','Vossel.mdb')")));
+    login->FitLinks();
+    auto *grid = child<QTableWidget>(login.get(), "strngrdLogin");
+    ModalScript script;
+    for (const QString pw : {QStringLiteral("错"), QStringLiteral("k1")}) {
+        script.steps.push_back([pw](QDialog *d) {
+            child<QLineEdit>(d, "edtLinksSetPassWord")->setText(pw);
+            child<QPushButton>(d, "btnOK")->click();
+            return d->result();
+        });
+    }
+    grid->setCurrentCell(1, 0);
+    child<QPushButton>(login.get(), "btnDelLinks")->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("密码错误！"));
+    EXPECT_TRUE(messages.log.back().caption.isEmpty());
+    EXPECT_EQ(linksScalar(QStringLiteral("select count(*) from Links")).toInt(), 3);
+    grid->setCurrentCell(1, 0);
+    child<QPushButton>(login.get(), "btnDelLinks")->click();
+    EXPECT_EQ(linksScalar(QStringLiteral("select count(*) from Links where LinksCode='02'")).toInt(), 0);
+
+    messages.clear();
+    grid->setCurrentCell(1, 0);
+    EXPECT_EQ(login->selectedLinkCode(), QStringLiteral("03"));
+    child<QPushButton>(login.get(), "btnDelLinks")->click();
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(linksScalar(QStringLiteral("select count(*) from Links")).toInt(), 1);
+}
+
+TEST_F(LoginTest, ChangeMyPassword)
+{
+    logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+    ASSERT_TRUE(mainWindow->isVisible());
+    struct Case {
+        QString oldPw, newPw, check, message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("502719"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("新设密码与验证密码不一致，请重新输入！")},
+        {QStringLiteral("502719"), QStringLiteral("502719"), QStringLiteral("502719"), QStringLiteral("新设密码与原始密码一致，请重新输入！")},
+        {QStringLiteral("错的"), QStringLiteral("新1"), QStringLiteral("新1"), QStringLiteral("用户密码错误，请重新输入！")},
+        {QStringLiteral("502719"), QStringLiteral("新1"), QStringLiteral("新1"), QString()},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        QPointer<TfrmPassWord> f = new TfrmPassWord;
+        child<QLineEdit>(f, "edtOldPassWord")->setText(c.oldPw);
+        child<QLineEdit>(f, "edtNewPassWord")->setText(c.newPw);
+        child<QLineEdit>(f, "edtCheckPassWord")->setText(c.check);
+        child<QPushButton>(f, "btnOK")->click();
+        EXPECT_EQ(messages.last(), c.message);
+        if (!c.message.isEmpty()) {
+            EXPECT_TRUE(child<QLineEdit>(f, "edtNewPassWord")->text().isEmpty());
+            delete f;
+        }
+    }
+    const QString stored = db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='001'")).toString();
+    EXPECT_TRUE(PasswordHash::verify(stored, QStringLiteral("新1")));
+}
+
+TEST_F(LoginTest, ChangeOfOperatorLeavesNoModuleTab)
+{
+    Modules::registerWindow(QStringLiteral("TfrmGoods"), [](QWidget *parent) { return new QWidget(parent); });
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into DicAuthoritys (UserCode,AuthorityID,Authoritied,AuthorityCode,AuthorityName) values ('001','T9',2,'S03B01','商品管理')")));
+    logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+    ASSERT_TRUE(mainWindow->isVisible());
+    ASSERT_TRUE(mainWindow->openModule(QStringLiteral("TsGoods")));
+    ASSERT_NE(mainWindow->pgcMain(), nullptr);
+    mainWindow->hide();
+    login->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(mainWindow->pgcMain(), nullptr);
+    EXPECT_EQ(child<QComboBox>(login.get(), "cbbUser")->currentText(), QStringLiteral("Admin"));
+    Modules::registerWindow(QStringLiteral("TfrmGoods"), nullptr);
+}
+
+TEST_F(LoginTest, LoginAgainstPostgreSQL)
+{
+    LinkParams pg;
+    QString error;
+    if (!TestPg::freshDatabase(pg, &error)) {
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        GTEST_SKIP() << "no PostgreSQL server";
+    }
+    ASSERT_TRUE(linksExec(QStringLiteral("insert into Links (LinksCode,LinksName,LinksMode,LinksServer,LinksDB,LinksUser) values ('05','服务器','PostgreSQL',")
+                          + Sql::quoted(pg.server) + QLatin1Char(',') + Sql::quoted(pg.database) + QLatin1Char(',') + Sql::quoted(pg.user) + QLatin1Char(')')));
+    login->FitLinks();
+    child<QTableWidget>(login.get(), "strngrdLogin")->setCurrentCell(1, 0);
+    logIn(QStringLiteral("Admin"), QStringLiteral("wrong"));
+    EXPECT_EQ(messages.last(), QStringLiteral("用户密码错误，请重新输入！"));
+    logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+    EXPECT_TRUE(mainWindow->isVisible()) << messages.last().toStdString();
+    EXPECT_EQ(loginState().dbKind, 3);
+    EXPECT_EQ(loginState().databasePath, QStringLiteral("PostgreSQL\"") + pg.server + QStringLiteral("\" (Data:") + pg.database + QLatin1Char(')'));
+    db().close();
+}
+
+}  // namespace
