@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QAbstractButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -35,6 +38,26 @@ QIcon icon(const char *name)
     const QString path = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name));
     return QFile::exists(path) ? QIcon(path) : QIcon();
 }
+
+// The common style keeps 30 pixels of a group header for its slanted edge,
+// which leaves a narrow bar no room for a four-character caption.
+class NavHeaderStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_ToolBoxTabLabel) {
+            if (const auto *tb = qstyleoption_cast<const QStyleOptionToolBox *>(option)) {
+                const QRect r = option->rect.adjusted(4, 0, -2, 0);
+                const QString text = option->fontMetrics.elidedText(tb->text, Qt::ElideRight, r.width());
+                proxy()->drawItemText(painter, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, tb->palette,
+                                      tb->state & State_Enabled, text, QPalette::ButtonText);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 QString S(const char *utf8) { return QString::fromUtf8(utf8); }
 
@@ -215,6 +238,11 @@ void TfrmMain::buildNavigation()
         rzgrpbrMain_->addItem(page, S(g.caption));
     }
     rzgrpbrMain_->setCurrentIndex(0);
+    // Group headers use the bar's whole width for their captions.
+    auto *headerStyle = new NavHeaderStyle;
+    headerStyle->setParent(rzgrpbrMain_);
+    for (QAbstractButton *b : rzgrpbrMain_->findChildren<QAbstractButton *>(QStringLiteral("qt_toolbox_toolboxbutton")))
+        b->setStyle(headerStyle);
 }
 
 void TfrmMain::setNavigationVisible(bool visible)
