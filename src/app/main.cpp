@@ -7,6 +7,7 @@
 #include "shell/LoginFrm.h"
 #include "shell/LogoFrm.h"
 #include "shell/MainFrm.h"
+#include "shell/ShellEntries.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,13 +23,13 @@ int main(int argc, char **argv)
     }
 
     auto *logo = new TfrmLogo;
-    logo->show();
-    logo->repaint();
-    app.processEvents();
+    logo->showAndPaint();
+    app.processEvents();  // lets the window system map the splash before the pause
     QThread::msleep(2000);
 
     TfrmDM dm;
     TfrmMain main;
+    Shell::registerEntries();
 
     QString title, lastUser, error;
     if (!Links::readApps(title, lastUser, &error))

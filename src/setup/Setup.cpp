@@ -111,17 +111,27 @@ bool prepareProgramFolder(const QString &dir, QString *error, QString *log)
             return false;
         }
     }
-    const QString conf = d.filePath(QStringLiteral("Vossel.conf"));
-    if (!QFileInfo::exists(conf)) {
-        QFile src(QStringLiteral(":/data/Vossel.conf"));
-        QFile dst(conf);
+    // Settings and the help document are kept when they already exist.
+    const struct {
+        QString resource, file;
+        bool ownerOnly;
+    } kept[] = {{QStringLiteral(":/data/Vossel.conf"), QStringLiteral("Vossel.conf"), true},
+                {QStringLiteral(":/data/help/帮助文件.doc"), QStringLiteral("帮助文件.doc"), false}};
+    for (const auto &k : kept) {
+        const QString target = d.filePath(k.file);
+        if (QFileInfo::exists(target))
+            continue;
+        QFile src(k.resource);
+        QFile dst(target);
         if (!src.open(QIODevice::ReadOnly) || !dst.open(QIODevice::WriteOnly) || dst.write(src.readAll()) < 0) {
             if (error)
-                *error = QStringLiteral("无法写入 ") + conf;
+                *error = QStringLiteral("无法写入 ") + target;
             return false;
         }
         dst.close();
-        QFile::setPermissions(conf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (k.ownerOnly)
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        note(QStringLiteral("created ") + target);
     }
     return true;
 }

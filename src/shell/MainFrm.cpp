@@ -122,7 +122,7 @@ void TfrmMain::buildToolbar()
     rztlbr1_->setObjectName(QStringLiteral("rztlbr1"));
     rztlbr1_->setMovable(false);
     rztlbr1_->setFloatable(false);
-    rztlbr1_->setFixedHeight(44);
+    rztlbr1_->setMinimumHeight(44);  // captions under the glyphs need a little more with CJK fonts
     rztlbr1_->setIconSize(QSize(24, 24));
     rztlbr1_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     rztlbr1_->toggleViewAction()->setEnabled(false);

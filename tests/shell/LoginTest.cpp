@@ -303,4 +303,18 @@ TEST_F(LoginTest, LoginAgainstPostgreSQL)
     db().close();
 }
 
+// Pictures of the login and main windows for the README (VOSSEL_SHOTS=folder).
+TEST_F(LoginTest, ScreenshotsForAPerson)
+{
+    const QString dir = qEnvironmentVariable("VOSSEL_SHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VOSSEL_SHOTS to a folder";
+    login->grab().save(dir + QStringLiteral("/login.png"));
+    logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+    mainWindow->showNormal();
+    mainWindow->resize(1280, 800);
+    QCoreApplication::processEvents();
+    mainWindow->grab().save(dir + QStringLiteral("/main.png"));
+}
+
 }  // namespace
