@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
