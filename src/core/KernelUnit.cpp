@@ -16,11 +16,18 @@ bool CheckAuthority(const QString &code, bool announce)
         Msg::dbError(d.lastError());
         return true;
     }
-    if (q->next()) {
+    const bool held = q->next();
+    // Some drivers allow one open result per connection: finish it before the insert.
+    q.reset();
+    if (held) {
         if (announce) {
-            const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            // Local time to the second; a stamp at midnight is stored as the bare
+            // date so that a search for that day finds it.
+            QDateTime now = QDateTime::currentDateTime();
+            now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            const QString stamp = Sql::dateTime(now, Dialect::SqlServer);
             if (!d.exec(QStringLiteral("Insert into SysLog (LogDate,LogOCode,LogOName,LogODept,LogACode) values(")
-                        + Sql::quoted(stamp) + QLatin1Char(',') + Sql::quoted(ls.operatorCode) + QLatin1Char(',')
+                        + stamp + QLatin1Char(',') + Sql::quoted(ls.operatorCode) + QLatin1Char(',')
                         + Sql::quoted(ls.operatorName) + QLatin1Char(',') + Sql::quoted(ls.operatorDept) + QLatin1Char(',')
                         + Sql::quoted(code) + QLatin1Char(')'))) {
                 // The action does not run when its log entry cannot be written.

@@ -1,0 +1,17 @@
+#pragma once
+// Compaction of the local database file, followed by a restart of the program.
+#include <QString>
+#include <functional>
+
+// Asks first; on a local link closes the business connection, writes a
+// compacted copy, puts it in place of the file and restarts the program.
+// The password is kept for the file formats that carry one (ours has none).
+void CompactDatabase(const QString &password);
+// A compacted copy of source written to destination (which must not exist).
+bool CompactJetDatabase(const QString &source, const QString &destination, const QString &password, bool usePassword);
+
+namespace Restart {
+// Starts the program anew and ends this one; tests replace it (null restores).
+void setHook(std::function<void()> hook);
+void run();
+}  // namespace Restart
