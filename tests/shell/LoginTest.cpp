@@ -10,9 +10,11 @@
 #include "shell/LoginSetPassWordFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
+#include "shell/ShellEntries.h"
 #include "shell/PassWordFrm.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -301,6 +303,25 @@ TEST_F(LoginTest, LoginAgainstPostgreSQL)
     EXPECT_EQ(loginState().dbKind, 3);
     EXPECT_EQ(loginState().databasePath, QStringLiteral("PostgreSQL\"") + pg.server + QStringLiteral("\" (Data:") + pg.database + QLatin1Char(')'));
     db().close();
+}
+
+TEST_F(LoginTest, AdministratorOpensTheLogWindowFromTheMenu)
+{
+    Shell::registerEntries();
+    logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+    ASSERT_TRUE(mainWindow->isVisible());
+    QStringList opened;
+    Modal::setRunner([&](QDialog *d) {
+        opened << QString::fromLatin1(d->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    QAction *log = mainWindow->findChild<QAction *>(QStringLiteral("mniLog"));
+    ASSERT_NE(log, nullptr);
+    log->trigger();
+    Modal::setRunner(nullptr);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TfrmLog")});
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from SysLog where LogACode='S01M05E'")).toInt(), 1);
 }
 
 // Pictures of the login and main windows for the README (VOSSEL_SHOTS=folder).
