@@ -1,0 +1,561 @@
+#include "OperatorMngFrm.h"
+
+#include "core/Cipher.h"
+#include "core/Database.h"
+#include "core/KernelUnit.h"
+#include "core/Messages.h"
+#include "core/RecordSet.h"
+#include "shell/EditWindows.h"
+#include "shell/Styles.h"
+#include "widgets/Bindings.h"
+#include "widgets/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kOperator = QStringLiteral("操作员");
+const QString kRole = QStringLiteral("角色");
+
+bool refused(const QString &code) { return CheckAuthority(code, true); }
+
+QString typeOf(const TfrmOperatorMng::Page &p) { return p.role ? kRole : kOperator; }
+}  // namespace
+
+int stateOf(QTreeWidgetItem *item)
+{
+    switch (item->checkState(0)) {
+    case Qt::Checked: return 2;
+    case Qt::PartiallyChecked: return 3;
+    default: return 1;
+    }
+}
+
+static Qt::CheckState checkOf(int state)
+{
+    return state == 2 ? Qt::Checked : state == 3 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+QString TfrmOperatorMng::nodeText(const QString &id, const QString &name, const QString &remark)
+{
+    QString text = id + QLatin1Char('-') + name;
+    if (!remark.isEmpty()) {
+        const int pad = 20 - int(id.size()) - int(name.size());
+        if (pad > 0)
+            text += QString(pad, QChar(0x3000));
+        text += QStringLiteral("|注释：") + remark;
+    }
+    return text;
+}
+
+TfrmOperatorMng::TfrmOperatorMng(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmOperatorMng"));
+    pgc_ = new QTabWidget(this);
+    pgc_->setObjectName(QStringLiteral("pgcOperator"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(pgc_);
+    pages_[1].role = true;
+    for (Page &p : pages_) {
+        auto *host = new QWidget(pgc_);
+        host->setObjectName(p.role ? QStringLiteral("tsRole") : QStringLiteral("tsOperator"));
+        pgc_->addTab(host, p.role ? QStringLiteral("角色管理") : QStringLiteral("操作员管理"));
+        buildPage(p, host);
+        buildTree(p);
+        const QString sql = QStringLiteral("select * from DicOperator  where OperatorType=") + Sql::quoted(typeOf(p))
+                            + QStringLiteral(" order by OperatorCode");
+        if (!p.cds->open(sql))
+            Msg::dbError(p.cds->lastError());
+        setState(p, false);
+        showRecord(p);
+        connect(p.cds, &RecordSet::afterScroll, this, [this, &p] {
+            if (!p.edit)
+                showRecord(p);
+        });
+    }
+}
+
+TfrmOperatorMng::~TfrmOperatorMng() = default;
+
+void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
+{
+    const QString suffix = p.role ? QStringLiteral("Role") : QString();
+    p.cds = new RecordSet(host, p.role ? QStringLiteral("cdsRole") : QStringLiteral("cdsOperator"));
+    p.cds->setTable(QStringLiteral("DicOperator"));
+    p.cds->setKeyFields({QStringLiteral("OperatorCode")});
+    p.bar = new CommandBar(host);
+    p.bar->setObjectName(p.role ? QStringLiteral("tlbRole") : QStringLiteral("tlbOperator"));
+    auto add = [&](const char *name, const char *caption) { return p.bar->add(QLatin1String(name) + suffix, QString::fromUtf8(caption)); };
+    QToolButton *bNew = add("btnNew", "新建 &N");
+    QToolButton *bEdit = add("btnEdit", "编辑 &E");
+    QToolButton *bDel = add("btnDel", "删除 &D");
+    QToolButton *bSelect = add("btnSelect", "选择 &K");
+    QToolButton *bSave = add("btnSave", "保存 &S");
+    QToolButton *bCancel = add("btnCancel", "取消 &U");
+    QToolButton *bClose = add("btnClose", "关闭 &C");
+    auto *selectMenu = new QMenu(bSelect);
+    QAction *all = selectMenu->addAction(QStringLiteral("全选"));
+    all->setObjectName(QStringLiteral("mniSelectAll") + suffix);
+    QAction *none = selectMenu->addAction(QStringLiteral("全否"));
+    none->setObjectName(QStringLiteral("mniSelectNone") + suffix);
+    bSelect->setMenu(selectMenu);
+    bSelect->setPopupMode(QToolButton::MenuButtonPopup);
+    if (!p.role) {
+        // Present but hidden, as on the operator page of old.
+        QToolButton *bCopy = add("btnCopy", "复制 &C");
+        QToolButton *bRefresh = add("btnRefresh", "刷新 &R");
+        QToolButton *bRead = add("btnRead", "读取");
+        for (QToolButton *b : {bCopy, bRefresh, bRead})
+            for (QAction *a : p.bar->actions())
+                if (p.bar->widgetForAction(a) == b)
+                    a->setVisible(false);
+        connect(bRefresh, &QToolButton::clicked, this, [this, &p] { writeTreeToWorkingCopy(p); });
+        connect(bRead, &QToolButton::clicked, this, [this, &p] { loadTree(p); });
+    }
+    connect(bNew, &QToolButton::clicked, this, [this, &p] { btnNewClick(p); });
+    connect(bEdit, &QToolButton::clicked, this, [this, &p] { btnEditClick(p); });
+    connect(bSelect, &QToolButton::clicked, this, [this, &p] { btnEditClick(p); });
+    connect(bDel, &QToolButton::clicked, this, [this, &p] { btnDelClick(p); });
+    connect(bSave, &QToolButton::clicked, this, [this, &p] { btnSaveClick(p); });
+    connect(bCancel, &QToolButton::clicked, this, [this, &p] { btnCancelClick(p); });
+    connect(bClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
+    connect(all, &QAction::triggered, this, [this, &p] { setAll(p, 2); });
+    connect(none, &QAction::triggered, this, [this, &p] { setAll(p, 1); });
+
+    auto *detail = new QWidget(host);
+    detail->setObjectName(p.role ? QStringLiteral("pnlRole") : QStringLiteral("pnlOperator"));
+    auto *g = new QGridLayout(detail);
+    p.binder = new DataBinder(p.cds, host);
+    auto line = [&](const char *name, const QString &caption, const char *field, int row, int col) {
+        auto *e = new QLineEdit(detail);
+        e->setObjectName(QLatin1String(name));
+        g->addWidget(new QLabel(caption, detail), row, col * 2);
+        g->addWidget(e, row, col * 2 + 1);
+        p.binder->bindText(e, QLatin1String(field));
+        return e;
+    };
+    auto *remark = new QPlainTextEdit(detail);
+    remark->setMaximumHeight(48);
+    auto *enabled = new QCheckBox(p.role ? QStringLiteral("启用当前角色") : QStringLiteral("启用当前用户"), detail);
+    if (!p.role) {
+        p.code = line("edtOperatorCode", QStringLiteral("操作员编号："), "OperatorCode", 0, 0);
+        edtOperatorPassWord_ = new QLineEdit(detail);
+        edtOperatorPassWord_->setObjectName(QStringLiteral("edtOperatorPassWord"));
+        edtOperatorPassWord_->setEchoMode(QLineEdit::Password);
+        edtOperatorPassWord_->setPlaceholderText(QStringLiteral("留空则不修改密码"));
+        g->addWidget(new QLabel(QStringLiteral("操作员密码："), detail), 0, 2);
+        g->addWidget(edtOperatorPassWord_, 0, 3);
+        cbbOperatorDept_ = new QComboBox(detail);
+        cbbOperatorDept_->setObjectName(QStringLiteral("cbbOperatorDept"));
+        cbbOperatorDept_->setEditable(true);
+        FillOtherList(QStringLiteral("部门资料"), true, cbbOperatorDept_);
+        g->addWidget(new QLabel(QStringLiteral("操作员部门："), detail), 0, 4);
+        g->addWidget(cbbOperatorDept_, 0, 5);
+        p.binder->bindCombo(cbbOperatorDept_, QStringLiteral("OperatorDept"));
+        p.name = line("edtOperatorName", QStringLiteral("操作员名称："), "OperatorName", 1, 0);
+        cbbOperatorRole_ = new QComboBox(detail);
+        cbbOperatorRole_->setObjectName(QStringLiteral("cbbOperatorRole"));
+        cbbOperatorRole_->setEditable(true);
+        RefillOnFocus(cbbOperatorRole_, [this](QComboBox *c) {
+            if (!pages_[0].edit)
+                return;
+            const QString text = c->currentText();
+            c->clear();
+            c->addItem(QString());
+            if (auto q = db().select(QStringLiteral("select OperatorName from DicOperator where OperatorType=") + Sql::quoted(kRole)
+                                     + QStringLiteral(" and OperatorEnabled =") + db().litBool(true)))
+                while (q->next())
+                    c->addItem(q->value(0).toString());
+            c->setEditText(text);
+        });
+        g->addWidget(new QLabel(QStringLiteral("操作员角色："), detail), 1, 2);
+        g->addWidget(cbbOperatorRole_, 1, 3);
+        p.binder->bindCombo(cbbOperatorRole_, QStringLiteral("OperatorRole"));
+        enabled->setObjectName(QStringLiteral("chkOperatorEnabled"));
+        g->addWidget(enabled, 1, 4, 1, 2);
+        line("edtOperatorTel", QStringLiteral("操作员电话："), "OperatorTel", 2, 0);
+        line("edtOperatorMail", QStringLiteral("操作员邮箱："), "OperatorMail", 2, 1);
+        line("edtOperatorIM", QStringLiteral("操作员ＩＭ："), "OperatorIM", 2, 2);
+        remark->setObjectName(QStringLiteral("mmoOperatorRemark"));
+        g->addWidget(new QLabel(QStringLiteral("注释："), detail), 3, 0);
+        g->addWidget(remark, 3, 1, 1, 5);
+    } else {
+        p.code = line("edtRoleCode", QStringLiteral("角色编号："), "OperatorCode", 0, 0);
+        p.name = line("edtRoleName", QStringLiteral("角色名称："), "OperatorName", 0, 1);
+        enabled->setObjectName(QStringLiteral("chkRoleEnabled"));
+        g->addWidget(enabled, 0, 4, 1, 2);
+        remark->setObjectName(QStringLiteral("mmoRoleRemark"));
+        g->addWidget(new QLabel(QStringLiteral("注释："), detail), 1, 0);
+        g->addWidget(remark, 1, 1, 1, 5);
+    }
+    p.binder->bindMemo(remark, QStringLiteral("OperatorRemark"));
+    p.binder->bindCheck(enabled, QStringLiteral("OperatorEnabled"));
+
+    p.grid = new DataGrid(host, p.role ? QStringLiteral("dbgrdhRole") : QStringLiteral("dbgrdhOperator"));
+    p.grid->setRecordSet(p.cds);
+    p.grid->setReadOnly(true);
+    QVector<GridColumn> cols;
+    auto col = [&](const char *field, const char *caption, int width) {
+        GridColumn c;
+        c.field = QLatin1String(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        cols << c;
+    };
+    if (!p.role) {
+        col("OperatorCode", "操作员编号", 80);
+        col("OperatorName", "操作员名称", 100);
+        col("OperatorRole", "操作员角色", 100);
+        col("OperatorDept", "操作员部门", 100);
+        col("OperatorTel", "操作员电话", 100);
+    } else {
+        col("OperatorCode", "角色编号", 80);
+        col("OperatorName", "角色名称", 120);
+        col("OperatorRemark", "注释", 160);
+    }
+    p.grid->setColumns(cols);
+
+    p.tree = new QTreeWidget(host);
+    p.tree->setObjectName(p.role ? QStringLiteral("ctvRole") : QStringLiteral("ctvUser"));
+    p.tree->setHeaderHidden(true);
+    p.tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (QAction *a : {all, none}) {
+        auto *copy = new QAction(a->text(), p.tree);
+        connect(copy, &QAction::triggered, a, &QAction::trigger);
+        p.tree->addAction(copy);
+    }
+    connect(p.tree, &QTreeWidget::itemChanged, this, [this, &p](QTreeWidgetItem *item) { nodeChanged(p, item); });
+
+    auto *split = new QSplitter(host);
+    split->addWidget(p.grid);
+    split->addWidget(p.tree);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    auto *v = new QVBoxLayout(host);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(p.bar);
+    v->addWidget(detail);
+    v->addWidget(split, 1);
+}
+
+void TfrmOperatorMng::buildTree(Page &p)
+{
+    p.loading = true;
+    p.tree->clear();
+    p.nodes.clear();
+    auto q = db().select(QStringLiteral("Select * From DicAuthority  order by AuthorityID"));
+    if (!q) {
+        Msg::dbError(db().lastError());
+        p.loading = false;
+        return;
+    }
+    QVector<QTreeWidgetItem *> last;  // the most recent node of each level
+    while (q->next()) {
+        const QSqlRecord r = q->record();
+        const QString id = r.value(QStringLiteral("AuthorityID")).toString();
+        const int level = qMax(1, int((id.size() + 1) / 2));
+        QTreeWidgetItem *parent = level > 1 && last.size() >= level - 1 ? last[level - 2] : nullptr;
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(p.tree);
+        item->setText(0, nodeText(id, r.value(QStringLiteral("AuthorityName")).toString(),
+                                  r.value(QStringLiteral("AuthorityRemark")).toString()));
+        item->setData(0, Qt::UserRole, id);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        p.nodes.insert(id, item);
+        last.resize(level);
+        last[level - 1] = item;
+    }
+    q.reset();
+    for (QTreeWidgetItem *item : std::as_const(p.nodes))
+        item->setIcon(0, Styles::icon(item->childCount() > 0 ? QStringLiteral("tree-folder") : QStringLiteral("tree-leaf")));
+    p.loading = false;
+}
+
+void TfrmOperatorMng::setState(Page &p, bool edit)
+{
+    p.edit = edit;
+    const QString s = p.role ? QStringLiteral("Role") : QString();
+    for (const char *n : {"btnNew", "btnEdit", "btnDel", "btnClose"})
+        p.bar->enable(QLatin1String(n) + s, !edit || QLatin1String(n) == QLatin1String("btnClose"));
+    for (const char *n : {"btnSelect", "btnSave", "btnCancel"})
+        p.bar->enable(QLatin1String(n) + s, edit);
+    p.binder->setReadOnly(!edit);
+    p.grid->view()->setEnabled(!edit);
+    // The tree is changed only while editing; its menu likewise.
+    p.tree->setProperty("editing", edit);
+    for (QAction *a : p.tree->actions())
+        a->setVisible(edit);
+    for (QTreeWidgetItem *item : std::as_const(p.nodes)) {
+        Qt::ItemFlags f = item->flags();
+        item->setFlags(edit ? f | Qt::ItemIsUserCheckable : f & ~Qt::ItemIsUserCheckable);
+    }
+    if (!p.role && edtOperatorPassWord_)
+        edtOperatorPassWord_->setReadOnly(!edit);
+}
+
+void TfrmOperatorMng::showRecord(Page &p)
+{
+    if (!p.role && edtOperatorPassWord_)
+        edtOperatorPassWord_->clear();  // stored passwords are hashes and never shown
+    if (p.cds->isEmpty())
+        return;
+    const QString code = p.cds->text(QStringLiteral("OperatorCode"));
+    Database &d = db();
+    auto q = d.select(QStringLiteral("select * from DicAuthoritys where UserCode=") + Sql::quoted(code));
+    if (!q) {
+        Msg::dbError(d.lastError());
+        return;
+    }
+    QVector<QPair<QString, int>> grants;
+    while (q->next())
+        grants.append({q->record().value(QStringLiteral("AuthorityCode")).toString(),
+                       q->record().value(QStringLiteral("Authoritied")).toInt()});
+    q.reset();
+    d.transaction();
+    for (const auto &g : std::as_const(grants))
+        d.exec(QStringLiteral("update DicAuthority set  Authoritied=") + Sql::number(qlonglong(g.second))
+               + QStringLiteral(" where AuthorityCode=") + Sql::quoted(g.first));
+    d.commit();
+    loadTree(p);
+}
+
+void TfrmOperatorMng::loadTree(Page &p, bool keepTopLevel)
+{
+    QHash<QString, int> states;
+    if (auto q = db().select(QStringLiteral("select AuthorityID,Authoritied from DicAuthority")))
+        while (q->next())
+            states.insert(q->value(0).toString(), q->value(1).toInt());
+    p.loading = true;
+    for (auto it = p.nodes.cbegin(); it != p.nodes.cend(); ++it) {
+        const bool top = it.value()->parent() == nullptr;
+        it.value()->setCheckState(0, keepTopLevel && top ? Qt::Unchecked : checkOf(states.value(it.key(), 1)));
+    }
+    p.loading = false;
+}
+
+bool TfrmOperatorMng::writeTreeToWorkingCopy(Page &p)
+{
+    Database &d = db();
+    d.transaction();
+    for (auto it = p.nodes.cbegin(); it != p.nodes.cend(); ++it) {
+        if (!d.exec(QStringLiteral("update DicAuthority set Authoritied =") + Sql::number(qlonglong(stateOf(it.value())))
+                    + QStringLiteral(" where AuthorityID =") + Sql::quoted(it.key()))) {
+            const QString e = d.lastError();
+            d.rollback();
+            Msg::dbError(e);
+            return false;
+        }
+    }
+    return d.commit();
+}
+
+void TfrmOperatorMng::setAll(Page &p, int state)
+{
+    if (!p.edit)
+        return;
+    p.loading = true;
+    for (QTreeWidgetItem *item : std::as_const(p.nodes))
+        item->setCheckState(0, checkOf(state));
+    p.loading = false;
+}
+
+static void setSubtree(QTreeWidgetItem *item, Qt::CheckState s)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        item->child(i)->setCheckState(0, s);
+        setSubtree(item->child(i), s);
+    }
+}
+
+void TfrmOperatorMng::nodeChanged(Page &p, QTreeWidgetItem *item)
+{
+    if (p.loading)
+        return;
+    p.loading = true;
+    Qt::CheckState s = item->checkState(0);
+    if (s == Qt::PartiallyChecked)
+        s = Qt::Checked;  // a click on a mixed node grants the whole subtree
+    item->setCheckState(0, s);
+    setSubtree(item, s);
+    // Ancestors show whether their subtree is whole, empty or mixed.
+    for (QTreeWidgetItem *up = item->parent(); up; up = up->parent()) {
+        bool anyOn = false, anyOff = false;
+        for (int i = 0; i < up->childCount(); ++i) {
+            const Qt::CheckState c = up->child(i)->checkState(0);
+            anyOn = anyOn || c != Qt::Unchecked;
+            anyOff = anyOff || c != Qt::Checked;
+        }
+        up->setCheckState(0, anyOn && anyOff ? Qt::PartiallyChecked : anyOn ? Qt::Checked : Qt::Unchecked);
+    }
+    p.loading = false;
+}
+
+void TfrmOperatorMng::btnNewClick(Page &p)
+{
+    if (refused(p.role ? QStringLiteral("S01M03B01") : QStringLiteral("S01M03A01")))
+        return;
+    setState(p, true);
+    p.isNew = true;
+    p.cds->append();
+    p.cds->setValue(QStringLiteral("OperatorEnabled"), 1);
+    p.cds->setValue(QStringLiteral("OperatorType"), typeOf(p));
+    p.code->setReadOnly(false);
+    p.name->setReadOnly(false);
+    p.code->setFocus();
+    if (!p.role && edtOperatorPassWord_)
+        edtOperatorPassWord_->clear();
+    loadTree(p, true);
+}
+
+void TfrmOperatorMng::btnEditClick(Page &p)
+{
+    if (refused(p.role ? QStringLiteral("S01M03B02") : QStringLiteral("S01M03A02")))
+        return;
+    if (p.cds->isEmpty())
+        return;
+    setState(p, true);
+    p.isNew = false;
+    p.code->setReadOnly(true);
+    p.name->setReadOnly(true);
+}
+
+bool TfrmOperatorMng::validate(Page &p)
+{
+    const QString what = p.role ? QStringLiteral("角色") : QStringLiteral("操作员");
+    const QString code = p.cds->text(QStringLiteral("OperatorCode")).trimmed();
+    const QString name = p.cds->text(QStringLiteral("OperatorName")).trimmed();
+    if (code.isEmpty() || name.isEmpty()) {
+        Msg::info(what + QStringLiteral("编号和") + what + QStringLiteral("名称不能为空！"));
+        return false;
+    }
+    if (!p.isNew)
+        return true;
+    // Codes name the grant rows of operators and roles alike, so they are unique across both.
+    if (RecordExists(QStringLiteral("DicOperator"), QStringLiteral("OperatorCode"), code)) {
+        Msg::info(what + QStringLiteral("编号“") + code + QStringLiteral("”已经存在，请重新输入！"));
+        return false;
+    }
+    const QVariant n = db().scalar(QStringLiteral("select count(*) from DicOperator where OperatorName=") + Sql::quoted(name)
+                                   + QStringLiteral(" and OperatorType=") + Sql::quoted(typeOf(p)));
+    if (n.toInt() > 0) {
+        Msg::info(what + QStringLiteral("名称“") + name + QStringLiteral("”已经存在，请重新输入！"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmOperatorMng::btnSaveClick(Page &p)
+{
+    p.binder->post();
+    p.cds->setValue(QStringLiteral("OperatorCode"), p.cds->text(QStringLiteral("OperatorCode")).trimmed());
+    p.cds->setValue(QStringLiteral("OperatorName"), p.cds->text(QStringLiteral("OperatorName")).trimmed());
+    if (!validate(p))
+        return;
+    if (!p.role && edtOperatorPassWord_ && !edtOperatorPassWord_->text().isEmpty())
+        p.cds->setValue(QStringLiteral("OperatorPassWord"), PasswordHash::hash(edtOperatorPassWord_->text()));
+    else if (p.isNew)
+        p.cds->setValue(QStringLiteral("OperatorPassWord"), QString());
+    if (!reportApply(p.cds))
+        return;
+    if (!writeTreeToWorkingCopy(p))
+        return;
+    setState(p, false);
+    p.isNew = false;
+    const QString code = p.cds->text(QStringLiteral("OperatorCode"));
+    Database &d = db();
+    // The grants are replaced as a whole, so a failure leaves the old ones.
+    d.transaction();
+    const bool ok = d.exec(QStringLiteral("delete from DicAuthoritys where UserCode=") + Sql::quoted(code))
+                    && d.exec(QStringLiteral("Insert into DicAuthoritys (UserCode,AuthorityID, Authoritied,AuthorityCode,AuthorityName,AuthorityRemark) "
+                                             "select ")
+                              + Sql::quoted(code) + QStringLiteral(",AuthorityID,Authoritied,AuthorityCode,AuthorityName,AuthorityRemark from DicAuthority"));
+    if (!ok) {
+        const QString e = d.lastError();
+        d.rollback();
+        Msg::dbError(e);
+        return;
+    }
+    d.commit();
+    if (!p.role && edtOperatorPassWord_)
+        edtOperatorPassWord_->clear();
+    Msg::info(p.role ? QStringLiteral("恭喜您，系统成功保存角色及其权限！") : QStringLiteral("恭喜您，系统成功保存操作员及其权限！"));
+}
+
+void TfrmOperatorMng::btnCancelClick(Page &p)
+{
+    p.cds->cancelRow();
+    p.binder->refresh();
+    setState(p, false);
+    p.isNew = false;
+    showRecord(p);
+}
+
+void TfrmOperatorMng::btnDelClick(Page &p)
+{
+    if (refused(p.role ? QStringLiteral("S01M03B03") : QStringLiteral("S01M03A03")))
+        return;
+    if (p.cds->isEmpty())
+        return;
+    if (!Msg::ask(p.role ? QStringLiteral("删除操作不可恢复，您确定要删除当前角色吗？") : QStringLiteral("删除操作不可恢复，您确定要删除当前操作员吗？")))
+        return;
+    const QString code = p.cds->text(QStringLiteral("OperatorCode"));
+    const QString name = p.cds->text(QStringLiteral("OperatorName"));
+    Database &d = db();
+    if (p.role) {
+        if (db().scalar(QStringLiteral("select count(OperatorRole) from DicOperator where OperatorRole=") + Sql::quoted(name)).toInt() > 0) {
+            Msg::info(QStringLiteral("该角色已经被使用，不能删除！"));
+            return;
+        }
+    } else {
+        auto refs = d.select(QStringLiteral("select * from DicCOperator"));
+        if (!refs) {
+            Msg::dbError(d.lastError());
+            return;
+        }
+        QVector<QStringList> rows;
+        while (refs->next())
+            rows.append({refs->record().value(QStringLiteral("CTableName")).toString(),
+                         refs->record().value(QStringLiteral("COperatorField")).toString(),
+                         refs->record().value(QStringLiteral("CShowText")).toString()});
+        refs.reset();
+        for (const QStringList &r : std::as_const(rows)) {
+            // Table and column come from our own catalogue of operator-name columns.
+            auto q = d.select(QStringLiteral("select ") + r[1] + QStringLiteral(" from ") + r[0] + QStringLiteral(" where ") + r[1]
+                              + QLatin1Char('=') + Sql::quoted(name));
+            if (!q) {
+                Msg::dbError(d.lastError());
+                return;
+            }
+            int n = 0;
+            while (q->next())
+                ++n;
+            if (n > 0) {
+                QString text = r[2];
+                Msg::info(text.replace(QStringLiteral("#RecordCount"), QString::number(n)));
+                return;
+            }
+        }
+    }
+    if (!d.exec(QStringLiteral("delete from DicAuthoritys where UserCode=") + Sql::quoted(code))) {
+        Msg::dbError(d.lastError());
+        return;
+    }
+    p.cds->remove();
+    reportApply(p.cds);
+    showRecord(p);
+}
+
+void TfrmOperatorMng::btnCloseClick() { closeTabWindow(this); }
