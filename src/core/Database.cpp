@@ -132,7 +132,8 @@ bool Database::openSqliteFile(const QString &path, QString *error, bool mustExis
                         .arg(displayPath_));
     QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     d.setDatabaseName(filePath_);
-    d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    d.setConnectOptions(readOnly_ ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!d.open())
         return fail(d.lastError().text());
     // A file that is not a database at all fails here, not at the first query.

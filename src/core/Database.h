@@ -35,6 +35,10 @@ public:
     bool open(const LinkParams &link, QString *error = nullptr);
     // Opens a SQLite file directly (set-up tool, tests, the links store).
     bool openSqliteFile(const QString &path, QString *error = nullptr, bool mustExist = true);
+    // Local files opened after this are opened read-only (a source that must
+    // never be changed by the reading side).
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
     void close();
     bool isOpen() const;
 
@@ -88,6 +92,7 @@ private:
     QString name_;
     LinkMode mode_ = LinkMode::Access;
     bool sqlite_ = false;
+    bool readOnly_ = false;
     QString displayPath_, filePath_, lastError_;
 };
 

@@ -4,6 +4,8 @@
 #include "LoginState.h"
 #include "Messages.h"
 
+#include <QRegularExpression>
+
 bool CheckAuthority(const QString &code, bool announce)
 {
     Database &d = db();
@@ -84,6 +86,10 @@ static bool makeNumber(TgsRecNo &h, const QString &ruleSql, bool byId, QString &
             *error = m;
         return false;
     };
+    // A rule that cannot be read leaves the holder empty (the date stays the caller's).
+    const QDateTime billDate = h.billDate;
+    h = TgsRecNo();
+    h.billDate = billDate;
     auto rule = d.select(ruleSql);
     if (!rule)
         return fail(d.lastError());
@@ -101,6 +107,13 @@ static bool makeNumber(TgsRecNo &h, const QString &ruleSql, bool byId, QString &
     h.tableName = text("BillTableName");
     h.recNoField = text("BillRecNoField");
     rule.reset();
+
+    // Table and column names go into the statement as names: a rule must
+    // name them plainly, or it could make the statement do something else.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(h.tableName).hasMatch() || !plainName.match(h.recNoField).hasMatch())
+        return fail(QStringLiteral("单据编号规则“%1”的表格名“%2”或编号字段“%3”无效，无法生成单号。")
+                        .arg(h.billCaption, h.tableName, h.recNoField));
 
     QString prefix;
     if (!h.prefix1.isEmpty())
@@ -139,8 +152,12 @@ static bool makeNumber(TgsRecNo &h, const QString &ruleSql, bool byId, QString &
 
 bool NewBillNo(TgsRecNo &holder, const QString &tableName, QString &number, QString *error)
 {
-    return makeNumber(holder, QStringLiteral("select * from DicBill where BillTableName =") + Sql::quoted(tableName), false, number,
-                      error);
+    // Several rules may name one table (quotations and contracts share TQuo):
+    // the lowest rule number is the table's own rule, on every engine.
+    return makeNumber(holder,
+                      QStringLiteral("select * from DicBill where BillTableName =") + Sql::quoted(tableName)
+                          + QStringLiteral(" order by BillID"),
+                      false, number, error);
 }
 
 bool NewBillNoById(TgsRecNo &holder, int billId, QString &number, QString *error)
@@ -163,7 +180,18 @@ bool SetConfigText(const QString &code, const QString &text)
 bool GetConfigValue(const QString &code)
 {
     const QVariant v = db().scalar(QStringLiteral("select ConfigValue from SysConfig where ConfigCode=") + Sql::quoted(code));
-    return !v.isNull() && v.toInt() != 0;
+    if (v.isNull())
+        return false;
+    // Engines hand a yes/no column back as a number, a bool or its text.
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double n = t.toDouble(&ok);
+        return ok && n != 0;
+    }
+    return v.toDouble() != 0;
 }
 
 bool SetConfigValue(const QString &code, bool checked)
