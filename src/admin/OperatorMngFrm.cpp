@@ -5,6 +5,7 @@
 #include "core/KernelUnit.h"
 #include "core/Messages.h"
 #include "core/RecordSet.h"
+#include "core/Schema.h"
 #include "shell/EditWindows.h"
 #include "shell/Styles.h"
 #include "widgets/Bindings.h"
@@ -532,7 +533,11 @@ void TfrmOperatorMng::btnDelClick(Page &p)
                          refs->record().value(QStringLiteral("CShowText")).toString()});
         refs.reset();
         for (const QStringList &r : std::as_const(rows)) {
-            // Table and column come from our own catalogue of operator-name columns.
+            // The catalogue names the operator-name columns of every window; tables this
+            // database does not have yet cannot hold the name.
+            const TableDef *t = Schema::builtin().table(r[0]);
+            if (!t || !t->column(r[1]))
+                continue;
             auto q = d.select(QStringLiteral("select ") + r[1] + QStringLiteral(" from ") + r[0] + QStringLiteral(" where ") + r[1]
                               + QLatin1Char('=') + Sql::quoted(name));
             if (!q) {
