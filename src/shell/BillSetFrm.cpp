@@ -1,5 +1,7 @@
 #include "BillSetFrm.h"
 
+#include "widgets/PrintGrid.h"
+
 #include "core/Messages.h"
 #include "core/RecordSet.h"
 #include "widgets/DataGrid.h"
@@ -159,7 +161,7 @@ void TfrmBillSet::btnSaveClick()
 
 void TfrmBillSet::btnPrintClick()
 {
-    // Print preview of the grid titled "单据设置列表" comes with the grid printing.
+    PrintGrid(dbgrdhDicBill_, QStringLiteral("单据设置列表"));
 }
 
 void TfrmBillSet::btnExportClick()

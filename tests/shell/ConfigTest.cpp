@@ -359,6 +359,13 @@ TEST_F(ConfigTest, BillSetEditAndSave)
         EXPECT_TRUE(child<QPushButton>(d, "btnPrint")->isVisibleTo(d));
         EXPECT_TRUE(child<QPushButton>(d, "btnExport")->isVisibleTo(d));
         EXPECT_FALSE(child<QPushButton>(d, "btnHelp")->isVisibleTo(d));
+        bool previewed = false;
+        script.steps.push_back([&](QDialog *) {
+            previewed = true;
+            return int(QDialog::Rejected);
+        });
+        click(d, "btnPrint");
+        EXPECT_TRUE(previewed);
         pressEscape(d);
         return d->result();
     });
