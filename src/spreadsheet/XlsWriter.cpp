@@ -11,7 +11,6 @@ namespace {
 constexpr int kMaxRecord = 8224;        // BIFF8 record data limit
 constexpr int kRowsPerSheet = 65535;    // data rows under the caption row
 constexpr int kMaxColumns = 256;
-constexpr int kMaxCellChars = 32767;
 
 class Out {
 public:
@@ -61,6 +60,19 @@ bool compressible(const QString &s)
         if (c.unicode() > 0xff)
             return false;
     return true;
+}
+
+// Cell text as stored: at most what two SST records hold (16,444 Latin-1 or
+// 8,221 other characters, below Excel's own 32,767).
+QString cellText(const QString &s)
+{
+    const int max = compressible(s) ? (kMaxRecord - 3) + (kMaxRecord - 1) : (kMaxRecord - 3) / 2 + (kMaxRecord - 1) / 2;
+    if (s.size() <= max)
+        return s;
+    QString t = s.left(max);
+    if (t.back().isHighSurrogate())
+        t.chop(1);
+    return t;
 }
 
 void putChars(Out &o, const QString &s, int from, int n, bool compressed)
@@ -185,7 +197,9 @@ void writeSst(Out &o, const SstBuilder &sst)
         const bool comp = compressible(s);
         const int cs = comp ? 1 : 2;
         const int len = int(s.size());
-        if (room() < 3 + (len > 0 ? cs : 0))
+        // A string never spans more than two records (readers such as
+        // libfreexl expect the rest of a split string in one CONTINUE).
+        if (room() < 3 + (len > 0 ? cs : 0) || len > (room() - 3) / cs + (kMaxRecord - 1) / cs)
             next();
         if (i % dsst == 0)
             buckets.push_back({quint32(o.size()), quint16(o.size() - rec)});
@@ -349,7 +363,7 @@ bool WriteXls(const ExportTable &t, const QString &path, QString *error, const E
     // Strings first: the SST precedes the sheets in the stream.
     SstBuilder sst;
     for (int c = 0; c < cols; ++c)
-        sst.add(t.columns[c].caption.left(kMaxCellChars));
+        sst.add(cellText(t.columns[c].caption));
     std::vector<quint32> cellString(size_t(rows) * size_t(cols), 0);
     for (int r = 0; r < rows; ++r) {
         const QVector<QVariant> &row = t.rows[size_t(r)];
@@ -359,7 +373,7 @@ bool WriteXls(const ExportTable &t, const QString &path, QString *error, const E
                 continue;
             const QString s = v.toString();
             if (!s.isEmpty())
-                cellString[size_t(r) * cols + c] = sst.add(s.left(kMaxCellChars)) + 1;
+                cellString[size_t(r) * cols + c] = sst.add(cellText(s)) + 1;
         }
         if (progress && (r & 4095) == 0 && !progress(r / 4, rows))
             return false;
