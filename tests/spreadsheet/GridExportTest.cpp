@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "ReadBack.h"
+#include "core/TestTable.h"
 
 #include "core/RecordSet.h"
 #include "core/SqlLit.h"
@@ -382,4 +383,44 @@ TEST_F(GridExportTest, UnwritableFolderGivesAMessage)
     EXPECT_TRUE(messages.log[0].text.startsWith(QStringLiteral("无法写入文件“"))) << messages.last().toStdString();
 }
 
+}  // namespace
+
+namespace {
+// Typed columns of the schema: dates and booleans go out as the grid shows
+// them, money and integers as numbers.
+TEST_F(GridExportTest, TypedColumnsAsTheGridShowsThem)
+{
+    ASSERT_TRUE(createTestTable(db())) << db().lastError().toStdString();
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into TTest (TestCode, TestName, TestQty, TestOk, TestMoney, TestDate) values ('T1', '日期', 7, %1, 12.5, %2)")
+                              .arg(db().litBool(true), db().litDate(QDate(2026, 3, 5)))));
+    RecordSet trs(nullptr, QStringLiteral("cdsTTest"));
+    ASSERT_TRUE(trs.open(QStringLiteral("select * from TTest")));
+    DataGrid g(nullptr, QStringLiteral("dbgrdhTTest"));
+    g.setRecordSet(&trs);
+    g.setColumns({{QStringLiteral("TestDate"), QStringLiteral("日期")},
+                  {QStringLiteral("TestOk"), QStringLiteral("审核")},
+                  {QStringLiteral("TestMoney"), QStringLiteral("金额")},
+                  {QStringLiteral("TestQty"), QStringLiteral("数量")}});
+    const QVector<QVariant> want = {QStringLiteral("2026-03-05"), QStringLiteral("是"), 12.5, 7.0};
+
+    answer(QStringLiteral("typed"), 1);
+    ASSERT_TRUE(ExportGridToFile(&g, QStringLiteral("x")));
+    const QVector<ReadSheet> xls = readXls(outDir() + QStringLiteral("/typed.xls"));
+    ASSERT_EQ(xls.size(), 1);
+    ASSERT_EQ(xls[0].rows.size(), 2);
+    EXPECT_EQ(xls[0].rows[1], want);
+
+    answer(QStringLiteral("typed"), 6);
+    ASSERT_TRUE(ExportGridToFile(&g, QStringLiteral("x")));
+    const ReadSheet xlsx = readXlsx(outDir() + QStringLiteral("/typed.xlsx"));
+    ASSERT_EQ(xlsx.rows.size(), 2);
+    EXPECT_EQ(xlsx.rows[1], want);
+
+    answer(QStringLiteral("typed"), 2);
+    ASSERT_TRUE(ExportGridToFile(&g, QStringLiteral("x")));
+    const ReadSheet csv = readSeparated(fileBytes(outDir() + QStringLiteral("/typed.csv")), QLatin1Char(','));
+    ASSERT_EQ(csv.rows.size(), 2);
+    EXPECT_EQ(csv.rows[1], (QVector<QVariant>{QStringLiteral("2026-03-05"), QStringLiteral("是"), QStringLiteral("12.5"),
+                                              QStringLiteral("7")}));
+}
 }  // namespace
