@@ -1,6 +1,8 @@
 #include "TableWriters.h"
 
 #include <QFile>
+#include <QHash>
+#include <QVector>
 #include <xlsxwriter.h>
 
 namespace {
