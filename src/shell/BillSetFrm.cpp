@@ -1,5 +1,6 @@
 #include "BillSetFrm.h"
 
+#include "spreadsheet/GridExport.h"
 #include "widgets/PrintGrid.h"
 
 #include "core/Messages.h"
@@ -166,7 +167,7 @@ void TfrmBillSet::btnPrintClick()
 
 void TfrmBillSet::btnExportClick()
 {
-    // Export of the grid titled "单据配置列表" comes with the grid export.
+    ExportGridToFile(dbgrdhDicBill_, QStringLiteral("单据配置列表"));
 }
 
 bool TfrmBillSet::eventFilter(QObject *o, QEvent *e)

@@ -5,6 +5,7 @@
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/Schema.h"
+#include "spreadsheet/GridExport.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QHBoxLayout>
@@ -15,9 +16,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace WindowHooks {
-std::function<void(DataGrid *, const QString &)> exportGrid;
-}
 
 namespace {
 // True when the command is refused (the refusal is shown and nothing else happens).
@@ -391,8 +389,7 @@ void TListWindow::btnExportClick()
 {
     if (refused(cfg_.codes.exportCode))
         return;
-    if (WindowHooks::exportGrid)
-        WindowHooks::exportGrid(grid_, cfg_.exportTitle);
+    ExportGridToFile(grid_, cfg_.exportTitle);
 }
 
 void TListWindow::btnCloseClick() { closeTabWindow(this); }
@@ -928,8 +925,7 @@ void TDocWindow::btnExportClick()
 {
     if (refused(cfg_.codes.exportCode))
         return;
-    if (WindowHooks::exportGrid)
-        WindowHooks::exportGrid(grid_, cfg_.exportTitle);
+    ExportGridToFile(grid_, cfg_.exportTitle);
 }
 
 void TDocWindow::btnFindClick()

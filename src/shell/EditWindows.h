@@ -332,11 +332,6 @@ protected:
 // the window itself otherwise.
 void closeTabWindow(QWidget *window);
 
-// Hooks set by the export and print parts of the program.
-namespace WindowHooks {
-// Exports a grid under a title (the default file name).
-extern std::function<void(DataGrid *, const QString &)> exportGrid;
-}
 
 // Reports rows the database rejected while applying; true when all were stored.
 bool reportApply(RecordSet *rs);

@@ -1,6 +1,7 @@
 #include "LogFrm.h"
 
 #include "core/Database.h"
+#include "spreadsheet/GridExport.h"
 #include "core/KernelUnit.h"
 #include "core/Messages.h"
 #include "core/RecordSet.h"
@@ -334,7 +335,7 @@ void TfrmLog::btnExportClick()
 {
     if (CheckAuthority(QStringLiteral("S01M05E04"), true))
         return;
-    // The grid export of the export module comes here (title "操作日志").
+    ExportGridToFile(dbgrdhLog_, QStringLiteral("操作日志"));
 }
 
 void TfrmLog::btnPrintClick() { PrintGrid(dbgrdhLog_, QStringLiteral("操作日志查询结果")); }

@@ -3,8 +3,11 @@
 #include "core/LoginState.h"
 #include "core/Schema.h"
 #include "shell/EditWindows.h"
+#include "spreadsheet/GridExport.h"
+#include "spreadsheet/TableWriters.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +116,7 @@ public:
         c.keyField = QStringLiteral("MCode");
         c.categoryField = QStringLiteral("MType");
         c.tipsKey = QStringLiteral("测试提示");
+        c.exportTitle = QStringLiteral("测试资料列表");
         return c;
     }
 
@@ -357,6 +361,28 @@ TEST_F(EditWindowsTest, DictionaryDialogEditsInPlace)
     QTest::keyClick(d, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(d.isNull());
+}
+
+TEST_F(EditWindowsTest, ExportWritesTheGridUnderTheWindowTitle)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into TTestMaster values ('M01','螺丝,大号','01',1.5)")));
+    TestList list;
+    list.show();
+    QString offered;
+    const QString path = programDir() + QStringLiteral("/out.csv");
+    SetExportFileChooser([&](const ExportFileRequest &r, ExportFileChoice &c) {
+        offered = r.defaultName;
+        c.path = path;
+        c.filterIndex = int(ExportFormat::Csv);
+        return true;
+    });
+    click(&list, "btnExport");
+    SetExportFileChooser(nullptr);
+    EXPECT_EQ(offered, QStringLiteral("测试资料列表"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\"螺丝,大号\""))) << text.toStdString();
 }
 
 }  // namespace
