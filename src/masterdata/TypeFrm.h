@@ -55,8 +55,8 @@ private:
     TDicType dicType_;
     TgsTV *tv_;
     QTreeWidget *tvType_;
-    QLineEdit *edtTypeCode_;
-    QLineEdit *edtTypeName_;
+    QLineEdit *edtTypeCode_ = nullptr;
+    QLineEdit *edtTypeName_ = nullptr;
     QToolButton *btnSelect_;
     bool loaded_ = false;
 };
