@@ -1,0 +1,230 @@
+// Flat lists, postal areas and bank accounts, and the starting content of
+// the lists.
+#include "MasterFixture.h"
+#include "masterdata/BankAccountFrm.h"
+#include "masterdata/OtherFrm.h"
+#include "masterdata/PostalAreaFrm.h"
+#include "widgets/Bindings.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+class DictionaryTest : public MasterDataTest {
+protected:
+    void TearDown() override
+    {
+        Modal::setRunner(nullptr);
+        MasterDataTest::TearDown();
+    }
+    // The combo box receives the focus, as when a person tabs into it.
+    static void focus(QComboBox *c)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(c, &in);
+    }
+    static QStringList items(const QComboBox *c)
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+    static QStringList list(const QString &name)
+    {
+        QStringList out;
+        auto q = db().select(QStringLiteral("select OtherName from DicOther where OtherType=") + Sql::quoted(name) + QStringLiteral(" order by OtherID"));
+        while (q && q->next())
+            out << q->value(0).toString();
+        return out;
+    }
+    static QString countLine(QWidget *w) { return w->findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(); }
+};
+
+TEST_F(DictionaryTest, AnEntryEditedInTheListIsOfferedAtTheNextFocus)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into DicOther (OtherType,OtherName,OtherMemo) values ('测试列表','甲',''),('别的列表','乙','')")));
+    QComboBox combo;
+    RefillOnFocus(&combo, [](QComboBox *c) { FillOtherList(QStringLiteral("测试列表"), false, c); });
+    focus(&combo);
+    EXPECT_EQ(items(&combo), (QStringList{QString(), QStringLiteral("甲")}));
+
+    // A person adds one entry and renames the first.
+    QString caption;
+    Modal::setRunner([&](QDialog *d) {
+        caption = d->windowTitle();
+        d->show();
+        EXPECT_EQ(countLine(d), QStringLiteral("记录总数：1 条"));
+        EXPECT_EQ(d->findChild<QLabel *>(QStringLiteral("lblTips"))->text(), QString());
+        click(d, "btnNew");
+        type(d, "edtOtherName", QStringLiteral("丙"));
+        type(d, "edtOtherMemo", QStringLiteral("新加的"));
+        click(d, "btnSave");
+        EXPECT_EQ(countLine(d), QStringLiteral("记录总数：2 条"));
+        static_cast<TDictDialog *>(d)->cds()->first();
+        click(d, "btnEdit");
+        type(d, "edtOtherName", QStringLiteral("甲甲"));
+        click(d, "btnSave");
+        d->close();
+        return 0;
+    });
+    ShowDicOther(QStringLiteral("测试列表"), QStringLiteral("测试资料管理 - [测试列表]"));
+    EXPECT_EQ(caption, QStringLiteral("测试资料管理 - [测试列表]"));
+    EXPECT_EQ(list(QStringLiteral("测试列表")), (QStringList{QStringLiteral("甲甲"), QStringLiteral("丙")}));
+    EXPECT_EQ(stored(QStringLiteral("select OtherMemo from DicOther where OtherName='丙'")), QStringLiteral("新加的"));
+    focus(&combo);
+    EXPECT_EQ(items(&combo), (QStringList{QString(), QStringLiteral("甲甲"), QStringLiteral("丙")}));
+
+    // Deleting (编辑 first, no question) takes it out of the box at the next focus.
+    Modal::setRunner([&](QDialog *d) {
+        d->show();
+        EXPECT_FALSE(button(d, "btnDel")->isEnabled());
+        static_cast<TDictDialog *>(d)->cds()->last();
+        click(d, "btnEdit");
+        click(d, "btnDel");
+        EXPECT_EQ(countLine(d), QStringLiteral("记录总数：1 条"));
+        d->close();
+        return 0;
+    });
+    ShowDicOther(QStringLiteral("测试列表"), QStringLiteral("测试资料管理 - [测试列表]"));
+    EXPECT_TRUE(messages.log.empty());
+    focus(&combo);
+    EXPECT_EQ(items(&combo), (QStringList{QString(), QStringLiteral("甲甲")}));
+    EXPECT_EQ(list(QStringLiteral("别的列表")), QStringList{QStringLiteral("乙")});
+}
+
+TEST_F(DictionaryTest, ListDialogTakesEmptyAndRepeatedEntries)
+{
+    // No required field and no duplicate test in a flat list.
+    QPointer<TfrmOther> d = new TfrmOther(QStringLiteral("测试列表"));
+    d->show();
+    click(d, "btnNew");
+    click(d, "btnSave");
+    click(d, "btnNew");
+    type(d, "edtOtherName", QStringLiteral("重复"));
+    click(d, "btnSave");
+    click(d, "btnNew");
+    type(d, "edtOtherName", QStringLiteral("重复"));
+    click(d, "btnSave");
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DicOther where OtherType='测试列表'")), 3);
+    EXPECT_EQ(countLine(d), QStringLiteral("记录总数：3 条"));
+    delete d.data();
+}
+
+TEST_F(DictionaryTest, PostalAreasUseTheirAuthorityCodes)
+{
+    QPointer<TfrmPostalArea> d = new TfrmPostalArea;
+    d->show();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("邮件区域管理"));
+    click(d, "btnNew");
+    EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！"));
+    EXPECT_FALSE(d->isEditState());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TPostalArea")), 0);
+
+    grant(QStringLiteral("S02M04B01"));
+    grant(QStringLiteral("S02M04B03"));
+    // A new area with every field empty is stored.
+    click(d, "btnNew");
+    EXPECT_TRUE(d->isEditState());
+    click(d, "btnSave");
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TPostalArea")), 1);
+    click(d, "btnNew");
+    type(d, "edtPaProvince", QStringLiteral("广东省"));
+    type(d, "edtPaCity", QStringLiteral("东莞市"));
+    type(d, "edtPaTown", QStringLiteral("长安镇"));
+    type(d, "edtPaAreaCode", QStringLiteral("523850"));
+    type(d, "edtPaZip", QStringLiteral("0769"));
+    click(d, "btnSave");
+    EXPECT_EQ(stored(QStringLiteral("select PaProvince||PaCity||PaTown||'/'||PaAreaCode||'/'||PaZip from TPostalArea where PaTown='长安镇'")),
+              QStringLiteral("广东省东莞市长安镇/523850/0769"));
+    EXPECT_EQ(countLine(d), QStringLiteral("记录总数：2 条"));
+
+    // 编辑 is refused without its code; 删除 goes back to browse first.
+    messages.clear();
+    click(d, "btnEdit");
+    EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！"));
+    grant(QStringLiteral("S02M04B02"));
+    click(d, "btnEdit");
+    click(d, "btnDel");
+    EXPECT_FALSE(d->isEditState());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TPostalArea")), 1);
+    EXPECT_EQ(countLine(d), QStringLiteral("记录总数：1 条"));
+    EXPECT_EQ(d->grid()->caption(d->grid()->columnOf(QStringLiteral("PaAreaCode"))), QStringLiteral("邮编"));
+    EXPECT_EQ(d->grid()->caption(d->grid()->columnOf(QStringLiteral("PaZip"))), QStringLiteral("区号"));
+    delete d.data();
+}
+
+TEST_F(DictionaryTest, BankAccountKindsComeOnlyFromTheirList)
+{
+    for (const char *c : {"S02M04B01", "S02M04B02", "S02M04B03"})
+        grant(QLatin1String(c));
+    QPointer<TfrmBankAccount> d = new TfrmBankAccount;
+    d->show();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("银行账号管理"));
+    auto *kind = d->findChild<QComboBox *>(QStringLiteral("cbbBaType"));
+    ASSERT_NE(kind, nullptr);
+    EXPECT_FALSE(kind->isEditable());
+    EXPECT_FALSE(kind->isEnabled());
+
+    click(d, "btnNew");
+    EXPECT_TRUE(kind->isEnabled());
+    focus(kind);
+    EXPECT_EQ(items(kind), QStringList{QString()} + list(QStringLiteral("账户类别")));
+    // A kind is chosen with the arrow keys; the box takes no typed text.
+    while (kind->currentText() != QStringLiteral("基本存款账户") && kind->currentIndex() < kind->count() - 1)
+        QTest::keyClick(kind, Qt::Key_Down);
+    type(d, "edtBaBankAccount", QStringLiteral("某某有限公司"));
+    type(d, "edtBaBankName", QStringLiteral("某银行某支行"));
+    type(d, "edtBaBankNo", QStringLiteral("6222 0000 1111"));
+    click(d, "btnSave");
+    EXPECT_EQ(stored(QStringLiteral("select BaType||'/'||BaBankAccount||'/'||BaBankName||'/'||BaBankNo from TBankAccount")),
+              QStringLiteral("基本存款账户/某某有限公司/某银行某支行/6222 0000 1111"));
+
+    // 类别 needs its own code, then opens the kind list with its caption; a
+    // kind added there is offered at the next focus.
+    click(d, "btnType");
+    EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！"));
+    grant(QStringLiteral("S02M04B04"));
+    QString caption;
+    Modal::setRunner([&](QDialog *o) {
+        caption = o->windowTitle();
+        o->show();
+        click(o, "btnNew");
+        type(o, "edtOtherName", QStringLiteral("外币账户"));
+        click(o, "btnSave");
+        o->close();
+        return 0;
+    });
+    click(d, "btnType");
+    EXPECT_EQ(caption, QStringLiteral("银行账户管理 - [账户类别]"));
+    click(d, "btnEdit");
+    focus(kind);
+    EXPECT_TRUE(items(kind).contains(QStringLiteral("外币账户")));
+    EXPECT_EQ(d->grid()->caption(d->grid()->visibleColumns().first()), QStringLiteral("类别"));
+    delete d.data();
+}
+
+TEST_F(DictionaryTest, NewDatabaseStartsWithTheCommonListsAndOneRootPerGroup)
+{
+    // Lists with natural content start filled; the firm's own people and places start empty.
+    for (const char *l : {"商品单位", "交易货币", "货币符号", "付款方式", "假期类别", "出差类别", "账户类别", "单据核销单据状态", "性别资料"})
+        EXPECT_FALSE(list(QString::fromUtf8(l)).isEmpty()) << l;
+    for (const char *l : {"部门资料", "雇员资料", "仓库资料", "交货地点", "付款地点"})
+        EXPECT_TRUE(list(QString::fromUtf8(l)).isEmpty()) << l;
+    EXPECT_TRUE(list(QStringLiteral("交易货币")).contains(QStringLiteral("人民币")));
+    EXPECT_TRUE(list(QStringLiteral("单据核销单据状态")).contains(QStringLiteral("单据未回")));
+    for (const char *g : {"商品", "客户", "供应商", "壳体"})
+        EXPECT_EQ(stored(QStringLiteral("select TypeCode from DicType where TypeGroup=") + Sql::quoted(QString::fromUtf8(g))), QStringLiteral("01"))
+            << g;
+    // The company row is there, with nothing made up in it.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DicComp")), 1);
+    EXPECT_EQ(stored(QStringLiteral("select coalesce(CoCnName,'')||coalesce(CoEnName,'')||coalesce(CoTel,'') from DicComp")), QString());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TPostalArea")) + count(QStringLiteral("select count(*) from TBankAccount")), 0);
+}
+
+}  // namespace
