@@ -3,6 +3,7 @@
 #include "MessageBoxes.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -124,7 +125,20 @@ public:
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         const auto &cols = grid_->cols_;
-        if (index.column() < cols.size() && cols[index.column()].color.isValid() && !(opt.state & QStyle::State_Selected))
+        const GridStripes &st = grid_->stripes_;
+        const bool selected = opt.state & QStyle::State_Selected;
+        if (st.isValid()) {
+            if (selected) {
+                if (st.selectedBack.isValid())
+                    opt.palette.setColor(QPalette::Highlight, st.selectedBack);
+                if (st.selectedText.isValid())
+                    opt.palette.setColor(QPalette::HighlightedText, st.selectedText);
+            } else {
+                // Record numbers count from 1: the first row is odd.
+                p->fillRect(opt.rect, index.row() % 2 == 0 ? st.odd : st.even);
+            }
+        }
+        if (index.column() < cols.size() && cols[index.column()].color.isValid() && !selected)
             p->fillRect(opt.rect, cols[index.column()].color);
         const int bs = styleOf(index.column());
         if (bs)
@@ -310,7 +324,7 @@ void DataGrid::applyColumns()
         h->resizeSection(i, c.width + (c.titleButton ? 10 : 0));
     }
     model_->setReadOnly(readOnly_ || !opt_.editing);
-    // Filter editors, one per column.
+    // Filter editors, one per column, offering the column's own values.
     qDeleteAll(filterEdits_);
     filterEdits_.clear();
     colFilters_.clear();
@@ -320,6 +334,7 @@ void DataGrid::applyColumns()
             e->setObjectName(QStringLiteral("edtFilter%1").arg(i));
             e->setPlaceholderText(QStringLiteral("过滤"));
             connect(e, &QLineEdit::textChanged, this, [this, i](const QString &t) { setColumnFilter(i, t); });
+            e->installEventFilter(this);
             filterEdits_ << e;
         }
     }
@@ -365,10 +380,40 @@ void DataGrid::setOptions(const GridOptions &o)
         view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     else
         view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    if (o.multiTitle)
-        view_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    // Titles are centred; multi-line titles also wrap.
+    view_->horizontalHeader()->setDefaultAlignment(o.multiTitle ? Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap) : Qt::Alignment(Qt::AlignCenter));
+    view_->setAlternatingRowColors(o.striped && !stripes_.isValid());
     view_->setFrameShape(o.fixed3D ? QFrame::Panel : QFrame::StyledPanel);
     applyColumns();
+}
+
+void DataGrid::setStripes(const GridStripes &st)
+{
+    stripes_ = st;
+    view_->setAlternatingRowColors(opt_.striped && !st.isValid());
+    QPalette pal = view_->palette();
+    if (st.background.isValid())
+        pal.setColor(QPalette::Base, st.background);
+    view_->setPalette(pal);
+    view_->viewport()->update();
+}
+
+QStringList DataGrid::distinctTexts(int column) const
+{
+    QStringList out;
+    if (!rs_ || !model_ || column < 0 || column >= model_->columnCount())
+        return out;
+    QSet<QString> seen;
+    const int f = model_->fieldOf(column);
+    for (int r = 0; r < rs_->rawCount(); ++r) {
+        const QString t = model_->displayValue(rs_->rawValue(r, f), column);
+        if (!t.isEmpty() && !seen.contains(t)) {
+            seen.insert(t);
+            out << t;
+        }
+    }
+    out.sort();
+    return out;
 }
 
 void DataGrid::setReadOnly(bool ro)
@@ -495,8 +540,12 @@ void DataGrid::updateFooter()
 {
     if (!rs_ || footerLabels_.isEmpty())
         return;
-    for (int i = 0; i < footerLabels_.size(); ++i)
+    for (int i = 0; i < footerLabels_.size(); ++i) {
         footerLabels_[i]->setText(footerText(i));
+        // The footer label is fixed text, centred; sums stay right-aligned.
+        const bool label = i == opt_.sumTextColumn && !(i < cols_.size() && cols_[i].sum);
+        footerLabels_[i]->setAlignment(label ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter));
+    }
 }
 
 QString DataGrid::footerText(int column) const
@@ -585,6 +634,17 @@ void DataGrid::updateFrozen()
 
 bool DataGrid::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn) {
+        const int i = filterEdits_.indexOf(static_cast<QLineEdit *>(o));
+        if (i >= 0) {
+            auto *c = new QCompleter(distinctTexts(i), filterEdits_[i]);
+            c->setCaseSensitivity(Qt::CaseInsensitive);
+            c->setFilterMode(Qt::MatchContains);
+            if (QCompleter *old = filterEdits_[i]->completer())
+                old->deleteLater();
+            filterEdits_[i]->setCompleter(c);
+        }
+    }
     if (o == view_ && e->type() == QEvent::Resize) {
         updateFrozen();
         layoutBars();

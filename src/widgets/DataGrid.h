@@ -27,6 +27,15 @@ struct GridColumn {
     bool readOnly = false;
     bool trueField = true;     // false: not a stored column, never editable
     QColor color;              // background, invalid: none
+    QString passFields;        // style 18: fields handed to the picker
+    QString assignBackFields;  // style 18: fields the picker writes back
+};
+
+// Row colours drawn by the grid itself: the background, odd and even record
+// numbers, and the selected cell. Invalid colours leave the style's own.
+struct GridStripes {
+    QColor background, odd, even, selectedBack, selectedText;
+    bool isValid() const { return odd.isValid() && even.isValid(); }
 };
 
 struct GridOptions {
@@ -73,6 +82,8 @@ public:
     const GridOptions &options() const { return opt_; }
     void setReadOnly(bool ro);
     bool isReadOnly() const { return readOnly_; }
+    void setStripes(const GridStripes &stripes);
+    const GridStripes &stripes() const { return stripes_; }
 
     // Visible columns in their on-screen order (model column numbers).
     QVector<int> visibleColumns() const;
@@ -87,6 +98,9 @@ public:
     void clearFilters();
     // Footer text of a column (sum, or the footer label).
     QString footerText(int column) const;
+    bool hasFooter() const { return opt_.sumTextColumn >= 0; }
+    // Distinct display texts of a column, sorted (the filter row's list).
+    QStringList distinctTexts(int column) const;
     // Finds the next row (after the current one) with a visible cell containing text.
     bool findNext(const QString &text);
     // Sorting as a title click does; add = Ctrl held (multi-column sort).
@@ -128,6 +142,7 @@ private:
     QVector<QLabel *> footerLabels_;
     QVector<GridColumn> cols_;
     GridOptions opt_;
+    GridStripes stripes_;
     bool readOnly_ = true;
     QString search_;
     QHash<int, QString> colFilters_;
