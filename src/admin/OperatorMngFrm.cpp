@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/RecordSet.h"
 #include "core/Schema.h"
+#include "gridsreports/GridStyle.h"
 #include "shell/EditWindows.h"
 #include "shell/Styles.h"
 #include "widgets/Bindings.h"
@@ -208,26 +209,7 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
     p.grid = new DataGrid(host, p.role ? QStringLiteral("dbgrdhRole") : QStringLiteral("dbgrdhOperator"));
     p.grid->setRecordSet(p.cds);
     p.grid->setReadOnly(true);
-    QVector<GridColumn> cols;
-    auto col = [&](const char *field, const char *caption, int width) {
-        GridColumn c;
-        c.field = QLatin1String(field);
-        c.caption = QString::fromUtf8(caption);
-        c.width = width;
-        cols << c;
-    };
-    if (!p.role) {
-        col("OperatorCode", "操作员编号", 80);
-        col("OperatorName", "操作员名称", 100);
-        col("OperatorRole", "操作员角色", 100);
-        col("OperatorDept", "操作员部门", 100);
-        col("OperatorTel", "操作员电话", 100);
-    } else {
-        col("OperatorCode", "角色编号", 80);
-        col("OperatorName", "角色名称", 120);
-        col("OperatorRemark", "注释", 160);
-    }
-    p.grid->setColumns(cols);
+    ApplyGridStyle(p.grid, p.role ? 8 : 7);
 
     p.tree = new QTreeWidget(host);
     p.tree->setObjectName(p.role ? QStringLiteral("ctvRole") : QStringLiteral("ctvUser"));

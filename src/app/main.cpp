@@ -2,6 +2,8 @@
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "admin/Entries.h"
+#include "gridsreports/Entries.h"
+#include "masterdata/Entries.h"
 #include "shell/App.h"
 #include "shell/DM.h"
 #include "shell/Links.h"
@@ -32,6 +34,8 @@ int main(int argc, char **argv)
     TfrmMain main;
     Shell::registerEntries();
     Admin::registerEntries();
+    MasterData::registerEntries();
+    GridsReports::registerEntries();
 
     QString title, lastUser, error;
     if (!Links::readApps(title, lastUser, &error))
