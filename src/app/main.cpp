@@ -1,6 +1,7 @@
 #include "core/Database.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
+#include "gridsreports/ReportEntries.h"
 #include "shell/App.h"
 #include "shell/DM.h"
 #include "shell/Links.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     TfrmDM dm;
     TfrmMain main;
     Shell::registerEntries();
+    GridsReports::registerReportEntries();
 
     QString title, lastUser, error;
     if (!Links::readApps(title, lastUser, &error))
