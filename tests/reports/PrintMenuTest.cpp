@@ -5,6 +5,9 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -149,4 +152,53 @@ TEST_F(PrintMenu, SeededKindsAndDefaultTemplatesLoad)
         r.prepare();
         EXPECT_GE(r.pageCount(), 1);
     }
+}
+
+TEST_F(PrintMenu, PreviewDrawsThePageAndNavigates)
+{
+    ReportData::make(80, 0);
+    RecordSet quo, company, op;
+    ASSERT_TRUE(op.open(QStringLiteral("select * from DicOperator")));
+    registerGlobalDataSet(QStringLiteral("操作员资料"), [&] { return &op; });
+    ASSERT_TRUE(quo.open(QStringLiteral("select QuoACode as GoodsCode, ClientName as GoodsName, QuoDate as GoodsSpec, "
+                                        "QuoID as GoodsModel, QuoAmount as GoodsInPrice, QuoAmount*1.2 as GoodsOutPrice from TQuoT")));
+    ASSERT_TRUE(company.open(QStringLiteral("select * from DicComp")));
+    registerGlobalDataSet(QStringLiteral("企业资料"), [&] { return &company; });
+    RecordSet t;
+    ASSERT_TRUE(t.open(QStringLiteral("select * from DicPrints where PrintID=0 and mniID=1")));
+    Report r;
+    ASSERT_TRUE(r.loadFromData(t.value(0, QStringLiteral("mniFr3file")).toByteArray()));
+    r.addDataSet(QStringLiteral("商品明细表"), &quo);
+    r.prepare();
+    ReportPreview p(&r);
+    ASSERT_EQ(r.pageCount(), 2);
+    auto *label = p.findChild<QLabel *>(QStringLiteral("lblPage"));
+    EXPECT_EQ(label->text(), QStringLiteral("第 1 / 2 页"));
+    p.findChild<QPushButton *>(QStringLiteral("btnNext"))->click();
+    p.findChild<QPushButton *>(QStringLiteral("btnNext"))->click();
+    EXPECT_EQ(p.currentPage(), 1);
+    EXPECT_EQ(label->text(), QStringLiteral("第 2 / 2 页"));
+    p.findChild<QPushButton *>(QStringLiteral("btnFirst"))->click();
+    auto *zoom = p.findChild<QComboBox *>(QStringLiteral("cbbZoom"));
+    zoom->setCurrentIndex(zoom->findText(QStringLiteral("75%")));
+    EXPECT_DOUBLE_EQ(p.zoom(), 0.75);
+    p.resize(760, 900);
+    p.show();
+    QApplication::processEvents();
+    const QImage shot = p.grab().toImage();
+    // The paper is drawn: plenty of white and some dark text pixels.
+    int white = 0, dark = 0;
+    for (int y = 0; y < shot.height(); y += 3)
+        for (int x = 0; x < shot.width(); x += 3) {
+            const QRgb c = shot.pixel(x, y);
+            white += qGray(c) > 250;
+            dark += qGray(c) < 80;
+        }
+    EXPECT_GT(white, 1000);
+    EXPECT_GT(dark, 50);
+    const QByteArray out = qgetenv("VOSSEL_PREVIEW_PNG");
+    if (!out.isEmpty())
+        shot.save(QString::fromLocal8Bit(out));
+    unregisterGlobalDataSet(QStringLiteral("企业资料"));
+    unregisterGlobalDataSet(QStringLiteral("操作员资料"));
 }
