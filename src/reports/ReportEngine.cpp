@@ -229,15 +229,6 @@ void Layout::prepareObjects(const ReportPage &pg)
             ParsedObject &po = parsed_[&o];
             if (o.kind == ReportObject::Text || o.kind == ReportObject::Barcode)
                 po.parts = Expr::splitText(o.text);
-            if (o.kind == ReportObject::Barcode && !po.parts.isEmpty() && po.parts.size() == 1 && !po.parts[0].expr
-                && po.parts[0].error.isEmpty() && o.text.contains(QLatin1Char('.'))) {
-                // A bar code's expression may be written without brackets.
-                Expr::TextPart p;
-                p.source = o.text;
-                p.expr = Expr::parse(o.text, &p.error);
-                if (p.expr)
-                    po.parts = {p};
-            }
             if (!o.visibleExpr.trimmed().isEmpty()) {
                 QString v = o.visibleExpr.trimmed();
                 if (v.startsWith(QLatin1Char('[')) && v.endsWith(QLatin1Char(']')))

@@ -121,8 +121,11 @@ bool readObject(const QString &tag, const QXmlStreamAttributes &a, ReportObject 
             break;
         }
     }
-    if (o.kind == ReportObject::Barcode && o.text.isEmpty())
-        o.text = str(a, "Text");
+    if (o.kind == ReportObject::Barcode) {
+        // A bar code's Expression is an expression; its Text a text with [parts].
+        const QString e = str(a, "Expression").trimmed();
+        o.text = e.isEmpty() ? str(a, "Text") : QLatin1Char('[') + e + QLatin1Char(']');
+    }
     if (a.hasAttribute(QLatin1String("Font.Name")))
         o.fontName = str(a, "Font.Name");
     if (a.hasAttribute(QLatin1String("Font.Size")))
@@ -327,8 +330,10 @@ QByteArray ReportTemplate::save() const
                 w.writeAttribute(QStringLiteral("Top"), n(o.rect.top()));
                 w.writeAttribute(QStringLiteral("Width"), n(o.rect.width()));
                 w.writeAttribute(QStringLiteral("Height"), n(o.rect.height()));
-                if (o.kind == ReportObject::Text || o.kind == ReportObject::Barcode)
-                    w.writeAttribute(o.kind == ReportObject::Text ? QStringLiteral("Memo.UTF8W") : QStringLiteral("Expression"), o.text);
+                if (o.kind == ReportObject::Text)
+                    w.writeAttribute(QStringLiteral("Memo.UTF8W"), o.text);
+                if (o.kind == ReportObject::Barcode)
+                    w.writeAttribute(QStringLiteral("Text"), o.text);
                 if (o.kind == ReportObject::Text) {
                     w.writeAttribute(QStringLiteral("Font.Name"), o.fontName);
                     w.writeAttribute(QStringLiteral("Font.Size"), n(o.fontSize));

@@ -2,7 +2,9 @@
 #include "ReportData.h"
 #include "reports/Report.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -289,4 +291,49 @@ TEST_F(ReportLayout, ExportsWriteEveryPageAndRow)
     ASSERT_TRUE(r.exportRtf(dir.filePath(QStringLiteral("r.rtf"))));
     ASSERT_TRUE(r.exportXlsx(dir.filePath(QStringLiteral("r.xlsx"))));
     EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("r.xlsx"))).size(), 1000);
+}
+
+TEST_F(ReportLayout, PicturesAndBarCodesAreDrawn)
+{
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    red.save(&buf, "PNG");
+    QTemporaryDir dir;
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QString bluePath = dir.filePath(QStringLiteral("blue.png"));
+    ASSERT_TRUE(blue.save(bluePath));
+    const QByteArray xml = QStringLiteral(R"(<TfrxReport><TfrxReportPage Name="P" LeftMargin="0" TopMargin="0">
+  <TfrxReportTitle Name="T" Height="200">
+    <TfrxPictureView Name="Emb" Left="0" Top="0" Width="100" Height="100" KeepAspectRatio="False" Picture.Base64="%1"/>
+    <TfrxPictureView Name="File" Left="100" Top="0" Width="100" Height="100" KeepAspectRatio="False" FileLink="%2"/>
+    <TfrxBarCodeView Name="Bar" Left="200" Top="0" Width="200" Height="100" BarType="bcCode128" Expression="'VOSSEL-123'"/>
+    <TfrxBarCodeView Name="Bad" Left="400" Top="0" Width="200" Height="100" BarType="bcEAN13" Expression="'not digits'"/>
+    <TfrxShapeView Name="Box" Left="0" Top="120" Width="100" Height="50" Fill.BackColor="#00ff00"/>
+  </TfrxReportTitle>
+</TfrxReportPage></TfrxReport>)")
+                               .arg(QString::fromLatin1(png.toBase64()), bluePath)
+                               .toUtf8();
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml)) << r.lastError().toStdString();
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    const QImage img = r.renderPage(0, 96);
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(150, 50), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(50, 140), QColor(Qt::green));
+    int dark = 0;
+    for (int x = 200; x < 400; ++x)
+        dark += qGray(img.pixel(x, 30)) < 64;
+    EXPECT_GT(dark, 30);  // bars
+    for (const PreparedItem &it : r.page(0).items)
+        if (it.obj->name == QLatin1String("Bar"))
+            EXPECT_EQ(it.text, QStringLiteral("VOSSEL-123"));
+    int badDark = 0;
+    for (int x = 400; x < 600; ++x)
+        badDark += qGray(img.pixel(x, 30)) < 64;
+    EXPECT_EQ(badDark, 0);  // data that cannot be encoded draws nothing
 }
