@@ -9,6 +9,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPageLayout>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
