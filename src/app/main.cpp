@@ -4,6 +4,7 @@
 #include "admin/Entries.h"
 #include "gridsreports/Entries.h"
 #include "masterdata/Entries.h"
+#include "gridsreports/ReportEntries.h"
 #include "shell/App.h"
 #include "shell/DM.h"
 #include "shell/Links.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     Admin::registerEntries();
     MasterData::registerEntries();
     GridsReports::registerEntries();
+    GridsReports::registerReportEntries();
 
     QString title, lastUser, error;
     if (!Links::readApps(title, lastUser, &error))

@@ -37,6 +37,12 @@ static QVariant resolve(const QJsonObject &o)
 {
     if (o.contains(QStringLiteral("image")))
         return picture(o.value(QStringLiteral("image")).toString());
+    if (o.contains(QStringLiteral("report"))) {
+        // Default report templates; only a plain file name is accepted.
+        const QString name = QFileInfo(o.value(QStringLiteral("report")).toString()).fileName();
+        QFile f(QStringLiteral(":/data/reports/") + name);
+        return f.open(QIODevice::ReadOnly) ? QVariant(f.readAll()) : QVariant(QByteArray());
+    }
     return QVariant();
 }
 

@@ -1,0 +1,263 @@
+#include "Fr3MngFrm.h"
+
+#include "core/Messages.h"
+#include "core/SqlLit.h"
+#include "reports/Report.h"
+#include "shell/EditWindows.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+}  // namespace
+
+std::function<QString(QWidget *)> &TfrmFr3Mng::chooseFile()
+{
+    static std::function<QString(QWidget *)> f = [](QWidget *parent) {
+        QFileDialog dlg(parent, S("导入报表文件"), QString(), S("fr3 报表文件(*.fr3)"));
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setDefaultSuffix(QStringLiteral("fr3"));
+        if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return QString();
+        return dlg.selectedFiles().first();
+    };
+    return f;
+}
+
+TfrmFr3Mng::TfrmFr3Mng(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmFr3Mng"));
+    setWindowTitle(S("报表配置"));
+    cdsPrint_ = new RecordSet(this, QStringLiteral("cdsPrint"));
+    cdsPrint_->setTable(QStringLiteral("DicPrint"));
+    cdsPrints_ = new RecordSet(this, QStringLiteral("cdsPrints"));
+    cdsPrints_->setTable(QStringLiteral("DicPrints"));
+    mp_ = new TMPonChick(0, this);
+
+    auto *top = new QVBoxLayout(this);
+    bar_ = new CommandBar(this);
+    bar_->add(QStringLiteral("btnNew"), S("新建 &N"));
+    bar_->add(QStringLiteral("btnEdit"), S("编辑 &E"));
+    bar_->add(QStringLiteral("btnDel"), S("删除 &D"));
+    bar_->add(QStringLiteral("btnSave"), S("保存 &S"));
+    bar_->add(QStringLiteral("btnDesign"), S("设计 &M"));
+    bar_->add(QStringLiteral("btnReload"), S("重载 &R"));
+    btnTest_ = bar_->add(QStringLiteral("btnTest"), S("测试 &T"));
+    testMenu_ = new QMenu(btnTest_);
+    testMenu_->setObjectName(QStringLiteral("pmTest"));
+    btnTest_->setMenu(testMenu_);
+    btnTest_->setPopupMode(QToolButton::InstantPopup);
+    bar_->add(QStringLiteral("btnClose"), S("关闭 &C"));
+    top->addWidget(bar_);
+    connect(bar_->button(QStringLiteral("btnNew")), &QToolButton::clicked, this, &TfrmFr3Mng::btnNewClick);
+    connect(bar_->button(QStringLiteral("btnEdit")), &QToolButton::clicked, this, &TfrmFr3Mng::btnEditClick);
+    connect(bar_->button(QStringLiteral("btnDel")), &QToolButton::clicked, this, &TfrmFr3Mng::btnDelClick);
+    connect(bar_->button(QStringLiteral("btnSave")), &QToolButton::clicked, this, &TfrmFr3Mng::btnSaveClick);
+    connect(bar_->button(QStringLiteral("btnDesign")), &QToolButton::clicked, this, &TfrmFr3Mng::btnDesignClick);
+    connect(bar_->button(QStringLiteral("btnReload")), &QToolButton::clicked, this, &TfrmFr3Mng::btnReloadClick);
+    connect(bar_->button(QStringLiteral("btnClose")), &QToolButton::clicked, this, &TfrmFr3Mng::btnCloseClick);
+
+    auto *split = new QSplitter(this);
+    dbgrdhPrint_ = new DataGrid(split, QStringLiteral("dbgrdhPrint"));
+    dbgrdhPrint_->setRecordSet(cdsPrint_);
+    // Grid layout 2.
+    dbgrdhPrint_->setColumns({{QStringLiteral("PrintID"), S("打印编号"), 60},
+                              {QStringLiteral("PrintName"), S("打印名称"), 120},
+                              {QStringLiteral("HotKey"), S("自动快捷键"), 70},
+                              {QStringLiteral("PrintMemo"), S("备注"), 120}});
+    dbgrdhPrint_->setReadOnly(true);
+    auto *right = new QWidget(split);
+    auto *rl = new QVBoxLayout(right);
+    auto *form = new QFormLayout;
+    edtCaption_ = new QLineEdit(right);
+    edtCaption_->setObjectName(QStringLiteral("edtCaption"));
+    auto *fileRow = new QHBoxLayout;
+    edtFr3Name_ = new QLineEdit(right);
+    edtFr3Name_->setObjectName(QStringLiteral("edtFr3Name"));
+    auto *btnFile = new QPushButton(QStringLiteral("..."), right);
+    btnFile->setObjectName(QStringLiteral("btnFr3File"));
+    btnFile->setFixedWidth(32);
+    connect(btnFile, &QPushButton::clicked, this, &TfrmFr3Mng::btnFr3FileClick);
+    fileRow->addWidget(edtFr3Name_);
+    fileRow->addWidget(btnFile);
+    cbbHotKey_ = new QComboBox(right);
+    cbbHotKey_->setObjectName(QStringLiteral("cbbHotKey"));
+    cbbHotKey_->addItem(QString());
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (c != 'D')
+            cbbHotKey_->addItem(QString(QLatin1Char(c)));
+    for (char c = '0'; c <= '9'; ++c)
+        cbbHotKey_->addItem(QString(QLatin1Char(c)));
+    mmoMemo_ = new QPlainTextEdit(right);
+    mmoMemo_->setObjectName(QStringLiteral("mmoMemo"));
+    mmoMemo_->setMaximumHeight(60);
+    form->addRow(S("菜单名称"), edtCaption_);
+    form->addRow(S("报表文件"), fileRow);
+    form->addRow(S("快捷键"), cbbHotKey_);
+    form->addRow(S("备注"), mmoMemo_);
+    rl->addLayout(form);
+    dbgrdhPrints_ = new DataGrid(right, QStringLiteral("dbgrdhPrints"));
+    dbgrdhPrints_->setRecordSet(cdsPrints_);
+    // Grid layout 3.
+    dbgrdhPrints_->setColumns({{QStringLiteral("mniID"), S("编号"), 50},
+                               {QStringLiteral("mniCaption"), S("菜单名称"), 140},
+                               {QStringLiteral("mniHotKey"), S("快捷键"), 60},
+                               {QStringLiteral("mniFr3Name"), S("报表文件"), 140},
+                               {QStringLiteral("mniFr3Memo"), S("备注"), 160}});
+    dbgrdhPrints_->setReadOnly(true);
+    rl->addWidget(dbgrdhPrints_, 1);
+    split->addWidget(dbgrdhPrint_);
+    split->addWidget(right);
+    split->setStretchFactor(1, 2);
+    top->addWidget(split, 1);
+
+    binder_ = new DataBinder(cdsPrints_, this);
+    binder_->bindText(edtCaption_, QStringLiteral("mniCaption"));
+    binder_->bindText(edtFr3Name_, QStringLiteral("mniFr3Name"));
+    binder_->bindCombo(cbbHotKey_, QStringLiteral("mniHotKey"));
+    binder_->bindMemo(mmoMemo_, QStringLiteral("mniFr3Memo"));
+    binder_->setAlwaysReadOnly(edtFr3Name_);
+
+    connect(cdsPrint_, &RecordSet::afterScroll, this, &TfrmFr3Mng::cdsPrintAfterScroll);
+    if (!cdsPrint_->open(QStringLiteral("select * from DicPrint")))
+        Msg::dbError(cdsPrint_->lastError());
+    cdsPrint_->first();
+    cdsPrintAfterScroll();
+    SetDefault();
+}
+
+int TfrmFr3Mng::currentKind() const { return cdsPrint_->value(QStringLiteral("PrintID")).toInt(); }
+
+void TfrmFr3Mng::cdsPrintAfterScroll()
+{
+    if (edit_)
+        return;
+    mp_->PrintID = currentKind();
+    if (!cdsPrints_->open(QStringLiteral("select * from DicPrints where DicPrints.PrintID=") + Sql::number(mp_->PrintID)))
+        Msg::dbError(cdsPrints_->lastError());
+    binder_->refresh();
+    btnReloadClick();
+}
+
+void TfrmFr3Mng::SetDefault()
+{
+    edit_ = false;
+    for (const char *b : {"btnNew", "btnEdit", "btnDesign", "btnReload", "btnTest", "btnClose"})
+        bar_->enable(QLatin1String(b), true);
+    for (const char *b : {"btnDel", "btnSave"})
+        bar_->enable(QLatin1String(b), false);
+    binder_->setReadOnly(true);
+    dbgrdhPrint_->setEnabled(true);
+}
+
+void TfrmFr3Mng::SetEdit()
+{
+    edit_ = true;
+    for (const char *b : {"btnNew", "btnEdit", "btnClose"})
+        bar_->enable(QLatin1String(b), false);
+    for (const char *b : {"btnDel", "btnSave", "btnDesign", "btnReload", "btnTest"})
+        bar_->enable(QLatin1String(b), true);
+    binder_->setReadOnly(false);
+    dbgrdhPrint_->setEnabled(false);  // the kind stays put while a template is edited
+}
+
+void TfrmFr3Mng::btnNewClick()
+{
+    if (cdsPrint_->isEmpty())
+        return;
+    // The kind's template count + 1, moved past any number still in use.
+    int id = cdsPrints_->rowCount() + 1;
+    for (int i = 0; i < cdsPrints_->rowCount(); ++i)
+        id = qMax(id, cdsPrints_->value(i, QStringLiteral("mniID")).toInt() + 1);
+    cdsPrints_->append();
+    cdsPrints_->setValue(QStringLiteral("PrintID"), currentKind());
+    cdsPrints_->setValue(QStringLiteral("mniID"), id);
+    binder_->refresh();
+    SetEdit();
+    edtCaption_->setFocus();
+}
+
+void TfrmFr3Mng::btnEditClick()
+{
+    if (cdsPrints_->isEmpty())
+        return;
+    SetEdit();
+    edtCaption_->setFocus();
+}
+
+bool TfrmFr3Mng::applyPrints()
+{
+    const int rejected = cdsPrints_->apply();
+    if (rejected != 0) {
+        Msg::dbError(cdsPrints_->applyErrors().isEmpty() ? cdsPrints_->lastError() : cdsPrints_->applyErrors().first().error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmFr3Mng::btnDelClick()
+{
+    if (cdsPrints_->isEmpty())
+        return;
+    binder_->post();
+    cdsPrints_->remove();
+    applyPrints();
+    binder_->refresh();
+    SetDefault();
+    btnReloadClick();
+}
+
+void TfrmFr3Mng::btnSaveClick()
+{
+    binder_->post();
+    if (!applyPrints())
+        return;
+    SetDefault();
+    btnReloadClick();
+}
+
+void TfrmFr3Mng::btnDesignClick() { Msg::info(S("报表设计器暂不可用，请在报表文件中编辑模板后用“...”重新导入。")); }
+
+void TfrmFr3Mng::btnReloadClick() { mp_->BuildPrintMenu(testMenu_); }
+
+void TfrmFr3Mng::btnFr3FileClick()
+{
+    // Only while a template is being edited (新建 disabled).
+    if (!edit_ || cdsPrints_->isEmpty())
+        return;
+    const QString path = chooseFile() ? chooseFile()(this) : QString();
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Msg::info(S("无法读取报表文件：") + QFileInfo(path).fileName());
+        return;
+    }
+    const QByteArray content = f.readAll();
+    Reports::ReportTemplate check;
+    QString why;
+    if (!check.load(content, &why) || check.isEmpty()) {
+        Msg::info(S("不是有效的报表文件：") + QFileInfo(path).fileName() + (why.isEmpty() ? QString() : S("\n") + why));
+        return;
+    }
+    binder_->post();
+    cdsPrints_->setValue(QStringLiteral("mniFr3Name"), QFileInfo(path).fileName());
+    cdsPrints_->setValue(QStringLiteral("mniFr3file"), content);
+    applyPrints();
+    binder_->refresh();
+}
+
+void TfrmFr3Mng::btnCloseClick() { closeTabWindow(this); }
