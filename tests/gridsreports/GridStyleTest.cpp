@@ -107,7 +107,9 @@ TEST_F(GridStyleFixture, LayoutBuildsColumnsFromRegistry)
     // Sum row: the label at column 0, the sum of column 2, the row's colour.
     EXPECT_TRUE(grid.hasFooter());
     EXPECT_EQ(grid.footerText(0), QStringLiteral("合计"));
-    const double sum = rs.value(0, QStringLiteral("OtherID")).toDouble() + rs.value(1, QStringLiteral("OtherID")).toDouble();
+    double sum = 0;
+    for (int r = 0; r < rs.rowCount(); ++r)
+        sum += rs.value(r, QStringLiteral("OtherID")).toDouble();
     EXPECT_EQ(grid.footerText(2), FormatFloat(QStringLiteral("0.00"), sum));
     EXPECT_EQ(grid.options().sumColor, QColor(0xff, 0xcc, 0x00));
     EXPECT_TRUE(grid.view()->horizontalHeader()->defaultAlignment() & Qt::AlignHCenter);

@@ -64,6 +64,8 @@ protected:
     {
         ProgramFixture::SetUp();
         company_ = new RecordSet(nullptr, QStringLiteral("cdsCompany"));
+        // The shipped company row is empty; the firm fills it in.
+        db().exec(QStringLiteral("update DicComp set CoCnName='示例贸易有限公司'"));
         company_->open(QStringLiteral("select * from DicComp"));
         registerGlobalDataSet(QStringLiteral("企业资料"), [this] { return company_; });
     }
