@@ -1,5 +1,7 @@
 #include "Fr3MngFrm.h"
 
+#include "GridStyle.h"
+
 #include "core/Messages.h"
 #include "core/SqlLit.h"
 #include "reports/Report.h"
@@ -73,11 +75,7 @@ TfrmFr3Mng::TfrmFr3Mng(QWidget *parent) : QWidget(parent)
     auto *split = new QSplitter(this);
     dbgrdhPrint_ = new DataGrid(split, QStringLiteral("dbgrdhPrint"));
     dbgrdhPrint_->setRecordSet(cdsPrint_);
-    // Grid layout 2.
-    dbgrdhPrint_->setColumns({{QStringLiteral("PrintID"), S("打印编号"), 60},
-                              {QStringLiteral("PrintName"), S("打印名称"), 120},
-                              {QStringLiteral("HotKey"), S("自动快捷键"), 70},
-                              {QStringLiteral("PrintMemo"), S("备注"), 120}});
+    ApplyGridStyle(dbgrdhPrint_, 2);
     dbgrdhPrint_->setReadOnly(true);
     auto *right = new QWidget(split);
     auto *rl = new QVBoxLayout(right);
@@ -111,12 +109,7 @@ TfrmFr3Mng::TfrmFr3Mng(QWidget *parent) : QWidget(parent)
     rl->addLayout(form);
     dbgrdhPrints_ = new DataGrid(right, QStringLiteral("dbgrdhPrints"));
     dbgrdhPrints_->setRecordSet(cdsPrints_);
-    // Grid layout 3.
-    dbgrdhPrints_->setColumns({{QStringLiteral("mniID"), S("编号"), 50},
-                               {QStringLiteral("mniCaption"), S("菜单名称"), 140},
-                               {QStringLiteral("mniHotKey"), S("快捷键"), 60},
-                               {QStringLiteral("mniFr3Name"), S("报表文件"), 140},
-                               {QStringLiteral("mniFr3Memo"), S("备注"), 160}});
+    ApplyGridStyle(dbgrdhPrints_, 3);
     dbgrdhPrints_->setReadOnly(true);
     rl->addWidget(dbgrdhPrints_, 1);
     split->addWidget(dbgrdhPrint_);
