@@ -259,9 +259,18 @@ void DataGrid::setRecordSet(RecordSet *rs)
         updateFooter();
         onCurrentChanged();
     });
-    connect(rs_, &RecordSet::valueChanged, this, [this] { updateFooter(); });
-    connect(rs_, &RecordSet::rowAppended, this, [this] { updateFooter(); });
-    connect(rs_, &RecordSet::rowRemoved, this, [this] { updateFooter(); });
+    connect(rs_, &RecordSet::valueChanged, this, [this](int row) {
+        noteRowChange(row);
+        updateFooter();
+    });
+    connect(rs_, &RecordSet::rowAppended, this, [this](int row) {
+        noteRowChange(row);
+        updateFooter();
+    });
+    connect(rs_, &RecordSet::rowRemoved, this, [this] {
+        noteRowChange(-1);
+        updateFooter();
+    });
     applyColumns();
     if (frozen_) {
         frozen_->setModel(model_);
@@ -439,26 +448,52 @@ QVector<int> DataGrid::visibleColumns() const
 
 QString DataGrid::caption(int column) const { return model_ ? model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString(); }
 
+void DataGrid::noteRowChange(int row)
+{
+    // One edited, appended or dropped row moves the record set on by one
+    // generation; the cache then follows that row alone instead of all rows.
+    const quint64 gen = rs_->generation();
+    if (cacheGeneration_ == ~quint64(0) || (gen != cacheGeneration_ && gen != cacheGeneration_ + 1))
+        return;
+    if (row >= 0 && row < rs_->rowCount())
+        staleRows_.insert(rs_->rawIndex(row));
+    cacheGeneration_ = gen;
+}
+
+QString DataGrid::searchTextOf(int raw, const QVector<int> &fields) const
+{
+    QString s;
+    for (int i = 0; i < cacheCols_.size(); ++i) {
+        if (i)
+            s += QLatin1Char('\x1f');
+        s += model_->displayValue(rs_->rawValue(raw, fields[i]), cacheCols_[i]);
+    }
+    return s.toLower();
+}
+
 void DataGrid::rebuildSearchCache()
 {
     const QVector<int> cols = visibleColumns();
-    if (cacheGeneration_ == rs_->generation() && cacheCols_ == cols && int(searchCache_.size()) == rs_->rawCount())
-        return;
-    cacheCols_ = cols;
+    const int n = rs_->rawCount();
     QVector<int> fields;
     for (int c : cols)
         fields << model_->fieldOf(c);
-    const int n = rs_->rawCount();
-    searchCache_.assign(size_t(n), QString());
-    for (int r = 0; r < n; ++r) {
-        QString s;
-        for (int i = 0; i < cols.size(); ++i) {
-            if (i)
-                s += QLatin1Char('\x1f');
-            s += model_->displayValue(rs_->rawValue(r, fields[i]), cols[i]);
-        }
-        searchCache_[size_t(r)] = s.toLower();
+    if (cacheGeneration_ == rs_->generation() && cacheCols_ == cols && int(searchCache_.size()) <= n) {
+        const int had = int(searchCache_.size());
+        searchCache_.resize(size_t(n));
+        for (int r = had; r < n; ++r)
+            searchCache_[size_t(r)] = searchTextOf(r, fields);
+        for (int r : std::as_const(staleRows_))
+            if (r >= 0 && r < had)
+                searchCache_[size_t(r)] = searchTextOf(r, fields);
+        staleRows_.clear();
+        return;
     }
+    cacheCols_ = cols;
+    staleRows_.clear();
+    searchCache_.assign(size_t(n), QString());
+    for (int r = 0; r < n; ++r)
+        searchCache_[size_t(r)] = searchTextOf(r, fields);
     cacheGeneration_ = rs_->generation();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 // The one data grid of the program: a table view over a record set with a
 // search panel, a filter row, a sum footer, striping, record numbers, frozen
 // columns, title sorting, cell buttons and drop-down pickers. Windows set its
@@ -147,7 +148,10 @@ private:
     QString search_;
     QHash<int, QString> colFilters_;
     // Lower-case display texts of the visible columns per row, for searching.
+    void noteRowChange(int row);
+    QString searchTextOf(int raw, const QVector<int> &fields) const;
     std::vector<QString> searchCache_;
+    QSet<int> staleRows_;  // raw rows whose cached search text is out of date
     quint64 cacheGeneration_ = ~quint64(0);
     QVector<int> cacheCols_;
     QVector<RecordSet::SortKey> sortKeys_;
