@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QDir>
+#include <QFile>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -303,6 +304,19 @@ TEST_F(LoginTest, LoginAgainstPostgreSQL)
     EXPECT_EQ(loginState().dbKind, 3);
     EXPECT_EQ(loginState().databasePath, QStringLiteral("PostgreSQL\"") + pg.server + QStringLiteral("\" (Data:") + pg.database + QLatin1Char(')'));
     db().close();
+}
+
+TEST_F(LoginTest, PicturesFallBackToTheLinksStore)
+{
+    const QPixmap fromFile = LoadPicture(QStringLiteral("ImgsLogin"), QStringLiteral(".\\Images\\Login.bmp"));
+    ASSERT_FALSE(fromFile.isNull());
+    ASSERT_TRUE(QFile::remove(programDir() + QStringLiteral("/Images/Login.bmp")));
+    QString error;
+    const QPixmap fromStore = LoadPicture(QStringLiteral("ImgsLogin"), QStringLiteral(".\\Images\\Login.bmp"), &error);
+    EXPECT_FALSE(fromStore.isNull()) << error.toStdString();
+    EXPECT_EQ(fromStore.size(), fromFile.size());
+    EXPECT_TRUE(LoadPicture(QStringLiteral("ImgsLogo; drop table Links"), QStringLiteral("missing.bmp"), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(LoginTest, AdministratorOpensTheLogWindowFromTheMenu)
