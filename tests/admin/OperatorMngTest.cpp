@@ -5,6 +5,7 @@
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolButton>
@@ -162,6 +163,21 @@ TEST_F(OperatorMngTest, OperatorNamedElsewhereIsNotDeleted)
     click("btnDel");
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicOperator where OperatorCode='104'")).toInt(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='104'")).toInt(), 0);
+}
+
+TEST_F(OperatorMngTest, DisabledOperatorKeepsItsGrants)
+{
+    newOperator(QStringLiteral("106"), QStringLiteral("赵六"));
+    click("btnSave");
+    const int grants = db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='106'")).toInt();
+    ASSERT_GT(grants, 0);
+    click("btnEdit");
+    auto *enabled = w->findChild<QCheckBox *>(QStringLiteral("chkOperatorEnabled"));
+    ASSERT_NE(enabled, nullptr);
+    enabled->click();
+    click("btnSave");
+    EXPECT_EQ(db().scalar(QStringLiteral("select OperatorEnabled from DicOperator where OperatorCode='106'")).toInt(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='106'")).toInt(), grants);
 }
 
 TEST_F(OperatorMngTest, CodesAndNamesAreRequiredAndUnique)
