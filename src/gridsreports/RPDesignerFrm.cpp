@@ -526,11 +526,15 @@ TfrmRPDesigner::TfrmRPDesigner(QWidget *parent) : QDialog(parent)
     resize(1100, 760);
 }
 
+QGraphicsView *TfrmRPDesigner::view() const { return view_; }
+
 TfrmRPDesigner::~TfrmRPDesigner()
 {
     // The preview shows the report: it goes first.
     delete preview_;
     preview_ = nullptr;
+    building_ = true;
+    disconnect(scene_, nullptr, this, nullptr);
     undo_->clear();
 }
 
@@ -845,7 +849,11 @@ void TfrmRPDesigner::rebuildScene(const QStringList &selection)
     }
     building_ = false;
     rebuildReportTree();
-    fillInspector();
+    // An edit made in the inspector must not delete the cell it comes from.
+    if (inInspector_)
+        QTimer::singleShot(0, this, [this] { fillInspector(); });
+    else
+        fillInspector();
     updateTitle();
 }
 
@@ -1090,7 +1098,7 @@ QString TfrmRPDesigner::addObject(ReportObject::Kind kind, const QString &bandNa
         // Right of the band's last object, on the next free spot.
         double x = 0;
         for (const ReportObject &e : b.objects)
-            if (e.rect.top() < size.height())
+            if (e.rect.top() < qMax(size.height(), 1.0))
                 x = qMax(x, e.rect.right());
         pos = QPointF(x + size.width() > bandW ? 0 : x, 0);
     }
@@ -1233,14 +1241,14 @@ void TfrmRPDesigner::fillDataTree()
 void TfrmRPDesigner::fillInspector()
 {
     building_ = true;
-    inspector_->clearContents();
+    inspector_->setRowCount(0);
     inspectorKeys_.clear();
     QVector<Prop> props;
     auto add = [&](const char *key, const char *label, const QString &value) {
-        props.append({QLatin1String(key), S(label), value});
+        props.append({QLatin1String(key), S(label), value, Prop::Text, {}, false});
     };
     auto addBool = [&](const char *key, const char *label, bool v) {
-        props.append({QLatin1String(key), S(label), v ? QStringLiteral("True") : QStringLiteral("False"), Prop::Bool});
+        props.append({QLatin1String(key), S(label), v ? QStringLiteral("True") : QStringLiteral("False"), Prop::Bool, {}, false});
     };
     auto addChoice = [&](const char *key, const char *label, const QString &v, const QStringList &choices, bool editable = false) {
         props.append({QLatin1String(key), S(label), v, Prop::Choice, choices, editable});
@@ -1338,6 +1346,7 @@ void TfrmRPDesigner::fillInspector()
             v->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             v->setCheckState(pr.value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
         } else {
+            v->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             v->setText(pr.value);
         }
         inspector_->setItem(i, 1, v);
@@ -1579,7 +1588,9 @@ void TfrmRPDesigner::inspectorChanged(int row)
         QTimer::singleShot(0, this, [this] { fillInspector(); });
         return;
     }
+    inInspector_ = true;
     pushChange(t, S("修改属性") + label, sel);
+    inInspector_ = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QGraphicsScene;
+class QGraphicsView;
 class QLabel;
 class QMenu;
 class QTabBar;
@@ -54,7 +55,7 @@ public:
     bool isModified() const;
     QUndoStack *undoStack() const { return undo_; }
     QGraphicsScene *scene() const { return scene_; }
-    RPDesigner::DesignView *view() const { return view_; }
+    QGraphicsView *view() const;
     Reports::ReportPreview *preview() const { return preview_; }
     Reports::Report *previewReport() const { return report_.get(); }
     int currentPage() const { return page_; }
@@ -143,6 +144,7 @@ private:
     QString fileName_;
     int page_ = 0;
     bool building_ = false;
+    bool inInspector_ = false;
     QVector<Reports::DataSet> dataSets_;
     QVector<Reports::ReportObject> clip_;
 
