@@ -212,9 +212,12 @@ void ObjItem::paint(QPainter *p, const QStyleOptionGraphicsItem *, QWidget *)
         f.setPixelSize(qMax(1, int(std::lround(o.fontSize * 96.0 / 72.0))));
         p->setFont(f);
         p->setPen(o.color);
+        // Expressions stay on one line on the design page, as their source.
         int flags = int(o.hAlign) | int(o.vAlign);
-        if (o.wordWrap)
+        if (o.wordWrap && !o.text.contains(QLatin1Char('[')))
             flags |= Qt::TextWordWrap;
+        else if (QFontMetricsF(f).horizontalAdvance(o.text) > r.width() - 4)
+            flags = (flags & ~int(Qt::AlignHorizontal_Mask)) | Qt::AlignLeft;  // its start stays readable
         p->save();
         p->setClipRect(r);
         p->drawText(r.adjusted(2, 1, -2, -1), flags, o.text);
@@ -1281,7 +1284,7 @@ void TfrmRPDesigner::fillInspector()
             add("formatStr", "显示格式", ob.formatStr);
         }
         if (ob.kind != ReportObject::Line) {
-            add("frame", "边框(1左2右4上8下)", QString::number(ob.frameLines));
+            add("frame", "边框", QString::number(ob.frameLines));
             add("fill", "填充色", colorText(ob.fill));
         }
         add("frameWidth", "线宽", QString::number(ob.frameWidth));
@@ -1338,6 +1341,8 @@ void TfrmRPDesigner::fillInspector()
         inspectorKeys_ << pr.key;
         auto *l = new QTableWidgetItem(pr.label);
         l->setFlags(Qt::ItemIsEnabled);
+        if (pr.key == QLatin1String("frame"))
+            l->setToolTip(S("1 左、2 右、4 上、8 下，相加；15 为四边"));
         l->setData(Qt::UserRole, pr.key);
         inspector_->setItem(i, 0, l);
         auto *v = new QTableWidgetItem;

@@ -2,6 +2,8 @@
 #include "ReportData.h"
 #include "gridsreports/Fr3MngFrm.h"
 #include "gridsreports/RPDesignerFrm.h"
+#include "gridsreports/ReportEntries.h"
+#include "shell/Modules.h"
 #include "reports/ReportExpr.h"
 #include "reports/ReportPreview.h"
 #include "widgets/MessageBoxes.h"
@@ -473,4 +475,30 @@ TEST_F(Designer, DesignOfTheConfigurationWindowOpensTheCurrentTemplate)
     });
     mng.findChild<QToolButton *>(QStringLiteral("btnDesign"))->click();
     EXPECT_EQ(texts, QStringList{QStringLiteral("标签")});
+}
+
+TEST_F(Designer, MainMenuEntryOpensTheDesignerModallyWithTheCompanyAndOperatorSets)
+{
+    RecordSet company;
+    ASSERT_TRUE(company.open(QStringLiteral("select 'Vossel 测试' as CoCnName")));
+    GridsReports::registerReportEntries();
+    registerGlobalDataSet(QStringLiteral("企业资料"), [&] { return &company; });
+    QStringList opened, sets;
+    Modal::setRunner([&](QDialog *d) {
+        opened << d->objectName();
+        auto *tree = d->findChild<QTreeWidget *>(QStringLiteral("tvData"));
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+            sets << tree->topLevelItem(0)->child(i)->text(0);
+        if (auto *field = tree->findItems(QStringLiteral("CoCnName"), Qt::MatchExactly | Qt::MatchRecursive).value(0))
+            sets << field->data(0, Qt::UserRole).toString();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(Modules::runAction(QStringLiteral("mniRPDesigner")));
+    unregisterGlobalDataSet(QStringLiteral("企业资料"));
+    unregisterGlobalDataSet(QStringLiteral("操作员资料"));
+    Modules::resetForTests();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("frmRPDesigner")});
+    EXPECT_TRUE(sets.contains(QStringLiteral("企业资料")));
+    EXPECT_TRUE(sets.contains(QStringLiteral("操作员资料")));
+    EXPECT_TRUE(sets.contains(QStringLiteral("[企业资料.\"CoCnName\"]")));
 }
