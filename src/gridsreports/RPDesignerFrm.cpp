@@ -526,6 +526,14 @@ TfrmRPDesigner::TfrmRPDesigner(QWidget *parent) : QDialog(parent)
     connect(undo_, &QUndoStack::cleanChanged, this, &TfrmRPDesigner::updateTitle);
     fillDataTree();
     mniNewReportClick();
+    auto enable = [this](const char *name, bool on) {
+        if (auto *a = findChild<QAction *>(QLatin1String(name)))
+            a->setEnabled(on);
+    };
+    connect(undo_, &QUndoStack::canUndoChanged, this, [enable](bool on) { enable("mniUndo", on); });
+    connect(undo_, &QUndoStack::canRedoChanged, this, [enable](bool on) { enable("mniRedo", on); });
+    enable("mniUndo", false);
+    enable("mniRedo", false);
     resize(1100, 760);
 }
 
@@ -1663,6 +1671,7 @@ bool TfrmRPDesigner::saveFile(const QString &fileName)
 
 void TfrmRPDesigner::mniNewReportClick()
 {
+    maybeSave();
     ReportTemplate t;
     ReportPage p;
     p.name = QStringLiteral("Page1");
@@ -1688,8 +1697,10 @@ void TfrmRPDesigner::mniNewDialogClick() { Msg::info(S("报表模板不含对话
 void TfrmRPDesigner::mniOpenClick()
 {
     const QString path = openFileName() ? openFileName()(this) : QString();
-    if (!path.isEmpty())
-        loadFile(path);
+    if (path.isEmpty())
+        return;
+    maybeSave();
+    loadFile(path);
 }
 
 void TfrmRPDesigner::mniSaveClick()
@@ -1724,11 +1735,32 @@ void TfrmRPDesigner::mniPageSettingsClick()
     inspector_->setFocus();
 }
 
-void TfrmRPDesigner::mniExitClick()
+void TfrmRPDesigner::maybeSave()
 {
     if (isModified() && Msg::ask(S("报表已修改，是否保存？")))
         mniSaveClick();
-    accept();
+}
+
+void TfrmRPDesigner::mniExitClick()
+{
+    maybeSave();
+    QDialog::accept();
+}
+
+void TfrmRPDesigner::reject()
+{
+    // The window's close button; Esc does not close the designer.
+    maybeSave();
+    QDialog::reject();
+}
+
+void TfrmRPDesigner::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TfrmRPDesigner::mniUndoClick() { undo_->undo(); }

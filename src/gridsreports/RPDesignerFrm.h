@@ -10,6 +10,7 @@
 #include <memory>
 
 class QGraphicsScene;
+class QKeyEvent;
 class QGraphicsView;
 class QLabel;
 class QMenu;
@@ -120,7 +121,13 @@ public:
     void pushChange(const Reports::ReportTemplate &after, const QString &text, const QStringList &selection = {});
     void dropField(const QString &expression, const QPointF &scenePos);
 
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
+    void maybeSave();
     void buildMenus();
     QWidget *buildDesignPage();
     void rebuildScene(const QStringList &selection);

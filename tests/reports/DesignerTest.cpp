@@ -502,3 +502,46 @@ TEST_F(Designer, MainMenuEntryOpensTheDesignerModallyWithTheCompanyAndOperatorSe
     EXPECT_TRUE(sets.contains(QStringLiteral("操作员资料")));
     EXPECT_TRUE(sets.contains(QStringLiteral("[企业资料.\"CoCnName\"]")));
 }
+
+TEST_F(Designer, AlignGroupAndTheStateOfUndo)
+{
+    auto *undo = w->findChild<QAction *>(QStringLiteral("mniUndo"));
+    auto *redo = w->findChild<QAction *>(QStringLiteral("mniRedo"));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    trigger("mniBandReportTitle");
+    EXPECT_TRUE(undo->isEnabled());
+    trigger("mniInsertText");
+    trigger("mniInsertText");
+    w->selectNames({QStringLiteral("Memo2")});
+    setProp("top", QStringLiteral("8"));
+    setProp("left", QStringLiteral("300"));
+    setProp("width", QStringLiteral("60"));
+    struct Case {
+        const char *action;
+        QPointF memo2;
+    };
+    // Memo1 (0, 0, 100 x 20) is the reference: it comes first.
+    const Case cases[] = {{"actAlignLeft", {0, 8}}, {"actAlignRight", {40, 8}}, {"actAlignTop", {300, 0}}, {"actAlignBottom", {300, 0}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        w->selectNames({QStringLiteral("Memo1"), QStringLiteral("Memo2")});
+        trigger(c.action);
+        EXPECT_EQ(object(QStringLiteral("Memo2"))->rect.topLeft(), c.memo2);
+        EXPECT_EQ(object(QStringLiteral("Memo1"))->rect.topLeft(), QPointF(0, 0));
+        trigger("mniUndo");
+        EXPECT_TRUE(redo->isEnabled());
+    }
+    // A group is a frame around the objects; ungrouping removes the frame.
+    w->selectNames({QStringLiteral("Memo1"), QStringLiteral("Memo2")});
+    trigger("mniGroup");
+    ASSERT_NE(object(QStringLiteral("Group1")), nullptr);
+    EXPECT_EQ(object(QStringLiteral("Group1"))->rect, QRectF(0, 0, 360, 28));
+    trigger("mniUngroup");
+    EXPECT_EQ(object(QStringLiteral("Group1")), nullptr);
+    EXPECT_NE(object(QStringLiteral("Memo2")), nullptr);
+
+    // Esc does not close the designer.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+}
