@@ -190,10 +190,12 @@ QVariant ObjItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemPositionChange && parentItem()) {
         // Snapped to the grid and kept inside its band.
+        // Snapped and kept across the band's width; it may go up or down into
+        // another band, which takes it when the move ends.
         auto *band = static_cast<BandItem *>(parentItem());
         QPointF p = value.toPointF();
         p.setX(qBound(0.0, snap(p.x()), qMax(0.0, band->width - size.width())));
-        p.setY(qBound(0.0, snap(p.y()), qMax(0.0, band->height - size.height())));
+        p.setY(snap(p.y()));
         return p;
     }
     return QGraphicsItem::itemChange(change, value);
@@ -988,17 +990,47 @@ void TfrmRPDesigner::commitGeometry()
                     b.height = bi->height;
                     changed = resized = true;
                 }
-        } else if (auto *oi = dynamic_cast<ObjItem *>(it)) {
-            for (ReportBand &b : np.bands)
-                for (ReportObject &o : b.objects)
-                    if (o.name == oi->name) {
-                        const QRectF r(oi->pos(), oi->size);
-                        if (r != o.rect) {
-                            resized = resized || r.size() != o.rect.size();
-                            o.rect = r;
-                            changed = true;
-                        }
-                    }
+        }
+    }
+    for (QGraphicsItem *it : scene_->items()) {
+        auto *oi = dynamic_cast<ObjItem *>(it);
+        if (!oi)
+            continue;
+        auto *own = static_cast<BandItem *>(oi->parentItem());
+        // The band under the object's top edge takes it (its own band when none).
+        BandItem *target = own;
+        const QPointF top = oi->scenePos() + QPointF(0, qMin(oi->size.height() / 2, 10.0));
+        for (QGraphicsItem *bt : scene_->items()) {
+            auto *bi = dynamic_cast<BandItem *>(bt);
+            if (bi && top.y() >= bi->scenePos().y() - TitleGap && top.y() < bi->scenePos().y() + bi->height + 4)
+                target = bi;
+        }
+        QPointF pos = target->mapFromScene(oi->scenePos());
+        pos.setY(qBound(0.0, snap(pos.y()), qMax(0.0, target->height - oi->size.height())));
+        const QRectF r(pos, oi->size);
+        int from = -1, idx = -1, to = -1;
+        for (int b = 0; b < np.bands.size(); ++b) {
+            if (np.bands[b].name == target->name)
+                to = b;
+            for (int o = 0; o < np.bands[b].objects.size(); ++o)
+                if (np.bands[b].objects[o].name == oi->name) {
+                    from = b;
+                    idx = o;
+                }
+        }
+        if (from < 0 || to < 0)
+            continue;
+        ReportObject &o = np.bands[from].objects[idx];
+        if (r == o.rect && from == to)
+            continue;
+        resized = resized || r.size() != o.rect.size();
+        changed = true;
+        o.rect = r;
+        if (from != to) {
+            np.bands[to].objects.append(o);
+            np.bands[from].objects.removeAt(idx);
+            if (r.bottom() > np.bands[to].height)
+                np.bands[to].height = r.bottom();
         }
     }
     if (changed)

@@ -545,3 +545,23 @@ TEST_F(Designer, AlignGroupAndTheStateOfUndo)
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
 }
+
+TEST_F(Designer, ObjectDraggedIntoAnotherBandMovesThere)
+{
+    trigger("mniBandReportTitle");
+    trigger("mniInsertText");
+    trigger("mniBandMasterData");
+    w->selectNames({QStringLiteral("Memo1")});
+    const QPoint from = at(QStringLiteral("ReportTitle1"), {50, 10});
+    const QPoint to = at(QStringLiteral("MasterData1"), {130, 10});
+    drag(from, to);
+    EXPECT_TRUE(band(QStringLiteral("ReportTitle1"))->objects.isEmpty());
+    ASSERT_EQ(band(QStringLiteral("MasterData1"))->objects.size(), 1);
+    EXPECT_EQ(band(QStringLiteral("MasterData1"))->objects[0].rect, QRectF(80, 0, 100, 20));
+    trigger("mniUndo");
+    EXPECT_EQ(band(QStringLiteral("ReportTitle1"))->objects.size(), 1);
+    // Dropped where no band is, it stays in its own band, at the foot.
+    drag(from, at(QStringLiteral("ReportTitle1"), {50, 10}) + QPoint(0, 400));
+    EXPECT_EQ(band(QStringLiteral("ReportTitle1"))->objects.size(), 1);
+    EXPECT_EQ(band(QStringLiteral("ReportTitle1"))->objects[0].rect.bottom(), band(QStringLiteral("ReportTitle1"))->height);
+}
