@@ -101,6 +101,14 @@ QString stretchText(ReportObject::Stretch s)
                                            : QStringLiteral("smDontStretch");
 }
 
+// Paper sizes offered by name (millimetres, portrait; the format's number).
+struct PaperInfo {
+    const char *name;
+    double w, h;
+    int code;
+};
+const PaperInfo Papers[] = {{"A3", 297, 420, 8}, {"A4", 210, 297, 9}, {"A5", 148, 210, 11}, {"B5", 182, 257, 13}, {"Letter", 215.9, 279.4, 1}};
+
 // One inspector row.
 struct Prop {
     QString key;
@@ -1366,6 +1374,14 @@ void TfrmRPDesigner::fillInspector()
     } else if (const ReportPage *p = curPage()) {
         add("reportName", "报表名称", tmpl_.name);
         add("name", "页名称", p->name);
+        QString paper = S("自定义");
+        for (const PaperInfo &pi : Papers)
+            if (qFuzzyCompare(qMin(p->paperWidth, p->paperHeight), pi.w) && qFuzzyCompare(qMax(p->paperWidth, p->paperHeight), pi.h))
+                paper = QLatin1String(pi.name);
+        QStringList papers;
+        for (const PaperInfo &pi : Papers)
+            papers << QLatin1String(pi.name);
+        addChoice("paper", "纸张", paper, papers << S("自定义"));
         add("paperWidth", "纸宽(毫米)", QString::number(p->paperWidth));
         add("paperHeight", "纸高(毫米)", QString::number(p->paperHeight));
         add("paperSize", "纸张编号", QString::number(p->paperSize));
@@ -1403,12 +1419,9 @@ void TfrmRPDesigner::fillInspector()
             if (cb->findText(pr.value) < 0)
                 cb->addItem(pr.value);
             cb->setCurrentText(pr.value);
-            const int row = i;
-            connect(cb, &QComboBox::currentTextChanged, this, [this, row, v](const QString &text) {
-                if (building_)
-                    return;
-                v->setText(text);  // itemChanged applies it
-                Q_UNUSED(row);
+            connect(cb, &QComboBox::currentTextChanged, this, [this, v](const QString &text) {
+                if (!building_)
+                    v->setText(text);  // itemChanged applies it
             });
             inspector_->setCellWidget(i, 1, cb);
         }
@@ -1558,6 +1571,13 @@ bool setPageProp(ReportTemplate &t, ReportPage &p, const QString &key, const QSt
     double n = 0;
     if (key == QLatin1String("reportName")) {
         t.name = v.trimmed();
+    } else if (key == QLatin1String("paper")) {
+        for (const PaperInfo &pi : Papers)
+            if (v == QLatin1String(pi.name)) {
+                p.paperWidth = pi.w;
+                p.paperHeight = pi.h;
+                p.paperSize = pi.code;
+            }
     } else if (key == QLatin1String("name")) {
         p.name = v.trimmed();
     } else if (key == QLatin1String("landscape")) {

@@ -368,6 +368,10 @@ TEST_F(Designer, InspectorRefusesBadValuesAndSetsThePage)
 
     trigger("mniPageSettings");
     EXPECT_TRUE(w->selectedNames().isEmpty());
+    setProp("paper", QStringLiteral("A5"));
+    EXPECT_EQ(page().paperWidth, 148);
+    EXPECT_EQ(page().paperSize, 11);
+    setProp("paper", QStringLiteral("A4"));
     setProp("landscape", QStringLiteral("True"));
     setProp("leftMargin", QStringLiteral("20"));
     EXPECT_TRUE(page().landscape);
