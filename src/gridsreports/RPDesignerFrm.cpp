@@ -368,6 +368,19 @@ protected:
             QGraphicsView::mouseReleaseEvent(e);
         d_->commitGeometry();
     }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        for (QGraphicsItem *it : items(e->position().toPoint()))
+            if (auto *o = dynamic_cast<ObjItem *>(it)) {
+                if (o->obj.kind == ReportObject::Text || o->obj.kind == ReportObject::Barcode) {
+                    const QString name = o->name;
+                    d_->editText(name);  // rebuilds the scene: o is gone
+                    return;
+                }
+                break;
+            }
+        QGraphicsView::mouseDoubleClickEvent(e);
+    }
     void keyPressEvent(QKeyEvent *e) override
     {
         const bool resize = e->modifiers() & Qt::ShiftModifier;
@@ -1954,6 +1967,24 @@ QString TfrmRPDesigner::askText(const QString &caption, const QString &label, co
     dlg.setTextValue(value);
     *ok = Modal::exec(&dlg) == QDialog::Accepted;
     return dlg.textValue();
+}
+
+void TfrmRPDesigner::editText(const QString &name)
+{
+    int b, o;
+    if (!locate(name, b, o) || o < 0)
+        return;
+    QInputDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("dlgText"));
+    dlg.setWindowTitle(S("编辑文本"));
+    dlg.setLabelText(S("文本（[ ] 中为表达式）："));
+    dlg.setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dlg.setTextValue(tmpl_.pages[page_].bands[b].objects[o].text);
+    if (Modal::exec(&dlg) != QDialog::Accepted || dlg.textValue() == tmpl_.pages[page_].bands[b].objects[o].text)
+        return;
+    ReportTemplate t = tmpl_;
+    t.pages[page_].bands[b].objects[o].text = dlg.textValue();
+    pushChange(t, S("编辑文本"), {name});
 }
 
 int TfrmRPDesigner::findText(const QString &text)

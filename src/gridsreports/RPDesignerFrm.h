@@ -107,6 +107,8 @@ public:
     QString insertField(const QString &expression);
     // Inserts text into the selected text object, or a new text object.
     void insertIntoText(const QString &text);
+    // Edits the text of a text or bar code object in a dialog (double-click).
+    void editText(const QString &name);
     // Finds objects whose text contains the text and selects them; their count.
     int findText(const QString &text);
     // Replaces text in every text object (one undo step); the count changed.

@@ -194,6 +194,19 @@ TEST_F(Designer, BandAndBoundFieldMovedResizedUndoneSavedAndPrintedAsPreviewed)
     EXPECT_EQ(object(QStringLiteral("Memo1"))->rect, QRectF(44, 0, 156, 28));
     EXPECT_EQ(w->selectedNames(), QStringList{QStringLiteral("Memo1")});
 
+    // A double-click on the object edits its text.
+    Modal::setRunner([&](QDialog *d) {
+        auto *in = qobject_cast<QInputDialog *>(d);
+        if (!in)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(in->textValue(), field);
+        in->setTextValue(QStringLiteral("号：") + field);
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("MasterData1"), {60, 10}));
+    Modal::setRunner(nullptr);
+    EXPECT_EQ(object(QStringLiteral("Memo1"))->text, QStringLiteral("号：") + field);
+    EXPECT_EQ(object(QStringLiteral("Memo1"))->rect, QRectF(44, 0, 156, 28));
     // The inspector edits the text and the alignment.
     setProp("text", QStringLiteral("编号：") + field);
     setProp("hAlign", QStringLiteral("haRight"));
