@@ -1,7 +1,7 @@
 #include "Fr3MngFrm.h"
 
 #include "GridStyle.h"
-
+#include "RPDesignerFrm.h"
 #include "core/Messages.h"
 #include "core/SqlLit.h"
 #include "reports/Report.h"
@@ -222,7 +222,18 @@ void TfrmFr3Mng::btnSaveClick()
     btnReloadClick();
 }
 
-void TfrmFr3Mng::btnDesignClick() { Msg::info(S("报表设计器暂不可用，请在报表文件中编辑模板后用“...”重新导入。")); }
+void TfrmFr3Mng::btnDesignClick()
+{
+    // A template changed in the designer reaches the database only through
+    // a saved file imported again with "...".
+    TfrmRPDesigner designer(this);
+    if (!cdsPrints_->isEmpty()) {
+        const QByteArray fr3 = cdsPrints_->value(QStringLiteral("mniFr3file")).toByteArray();
+        if (!fr3.isEmpty())
+            designer.loadData(fr3, cdsPrints_->value(QStringLiteral("mniFr3Name")).toString());
+    }
+    Modal::exec(&designer);
+}
 
 void TfrmFr3Mng::btnReloadClick() { mp_->BuildPrintMenu(testMenu_); }
 

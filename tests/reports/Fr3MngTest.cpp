@@ -149,6 +149,13 @@ TEST_F(Fr3Mng, FileButtonWorksOnlyInEditStateAndRefusesBadFiles)
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(messages.log.size(), 1u);
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("不是有效的报表文件：bad.fr3")));
+    // 设计 opens the designer modally, whatever the import said.
+    QStringList opened;
+    Modal::setRunner([&](QDialog *d) {
+        opened << d->objectName();
+        return int(QDialog::Rejected);
+    });
     click("btnDesign");
-    EXPECT_EQ(messages.log.size(), 2u);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("frmRPDesigner")});
+    EXPECT_EQ(messages.log.size(), 1u);
 }
