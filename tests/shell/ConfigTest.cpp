@@ -1,5 +1,6 @@
 // 帐套属性, 配置程序 and 单据设置, driven as a person would.
 #include "Fixture.h"
+#include "ModalScript.h"
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
 #include "core/RecordSet.h"
@@ -41,21 +42,6 @@ void click(QObject *w, const char *name)
         b->click();
 }
 
-// Runs each modal window with the next step.
-struct ModalScript {
-    std::deque<std::function<int(QDialog *)>> steps;
-    ModalScript()
-    {
-        Modal::setRunner([this](QDialog *d) {
-            if (steps.empty())
-                return int(QDialog::Rejected);
-            auto step = steps.front();
-            steps.pop_front();
-            return step(d);
-        });
-    }
-    ~ModalScript() { Modal::setRunner(nullptr); }
-};
 
 void pressEscape(QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }
 

@@ -1,5 +1,6 @@
 // The login window, the link editor and the link password, driven as a person would.
 #include "Fixture.h"
+#include "ModalScript.h"
 #include "core/Cipher.h"
 #include "core/LoginState.h"
 #include "core/Seed.h"
@@ -50,21 +51,6 @@ bool linksExec(const QString &sql)
     return store.db().exec(sql);
 }
 
-// Drives each modal window that opens with the next step, then closes it.
-struct ModalScript {
-    std::deque<std::function<int(QDialog *)>> steps;
-    ModalScript()
-    {
-        Modal::setRunner([this](QDialog *d) {
-            if (steps.empty())
-                return int(QDialog::Rejected);
-            auto step = steps.front();
-            steps.pop_front();
-            return step(d);
-        });
-    }
-    ~ModalScript() { Modal::setRunner(nullptr); }
-};
 
 class LoginTest : public ProgramFixture {
 protected:
