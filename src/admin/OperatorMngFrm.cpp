@@ -97,7 +97,6 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
     const QString suffix = p.role ? QStringLiteral("Role") : QString();
     p.cds = new RecordSet(host, p.role ? QStringLiteral("cdsRole") : QStringLiteral("cdsOperator"));
     p.cds->setTable(QStringLiteral("DicOperator"));
-    p.cds->setKeyFields({QStringLiteral("OperatorCode")});
     p.bar = new CommandBar(host);
     p.bar->setObjectName(p.role ? QStringLiteral("tlbRole") : QStringLiteral("tlbOperator"));
     auto add = [&](const char *name, const char *caption) { return p.bar->add(QLatin1String(name) + suffix, QString::fromUtf8(caption)); };

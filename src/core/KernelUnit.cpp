@@ -1,5 +1,6 @@
 #include "KernelUnit.h"
 
+#include "Cipher.h"
 #include "Database.h"
 #include "LoginState.h"
 #include "Messages.h"
@@ -200,4 +201,23 @@ bool SetConfigValue(const QString &code, bool checked)
     QString sql = QStringLiteral("update SysConfig set ConfigValue=@ConfigValue where ConfigCode=");
     sql.replace(QStringLiteral("@ConfigValue"), db().litBool(checked));
     return db().exec(sql + Sql::quoted(code));
+}
+
+bool FindOperatorPassword(const QString &name, const QString &typed, OperatorPassword &out, QString *error)
+{
+    Database &d = db();
+    out = OperatorPassword();
+    out.where = QStringLiteral(" where OperatorName=") + Sql::quoted(name) + QStringLiteral(" and OperatorType=")
+                + Sql::quoted(QStringLiteral("操作员")) + QStringLiteral(" and OperatorEnabled=") + d.litBool(true);
+    auto q = d.select(QStringLiteral("select OperatorPassWord from DicOperator") + out.where);
+    if (!q) {
+        if (error)
+            *error = d.lastError();
+        return false;
+    }
+    while (!out.matched && q->next()) {
+        out.stored = q->value(0).isNull() ? QString() : q->value(0).toString();
+        out.matched = OperatorPasswordMatches(out.stored, typed, &out.needsRehash);
+    }
+    return true;
 }

@@ -41,3 +41,15 @@ QString GetConfigText(const QString &code);
 bool SetConfigText(const QString &code, const QString &text);
 bool GetConfigValue(const QString &code);
 bool SetConfigValue(const QString &code, bool checked);
+
+// An enabled operator ("操作员") of that name whose stored password matches the
+// typed one. The row is found by name, type and flag and the password is
+// verified in code, so stored hashes never enter SQL text.
+struct OperatorPassword {
+    bool matched = false;
+    bool needsRehash = false;  // matched an old enciphered value
+    QString stored;            // the stored value that matched
+    QString where;             // selects the operator's rows: " where OperatorName=..."
+};
+// False when the query fails (the engine's text in error).
+bool FindOperatorPassword(const QString &name, const QString &typed, OperatorPassword &out, QString *error = nullptr);

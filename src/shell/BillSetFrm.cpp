@@ -52,7 +52,6 @@ TfrmBillSet::TfrmBillSet(QWidget *parent) : QDialog(parent)
 
     cdsDicBill_ = new RecordSet(this, QStringLiteral("cdsDicBill"));
     cdsDicBill_->setTable(QStringLiteral("DicBill"));
-    cdsDicBill_->setKeyFields({QStringLiteral("BillID")});
 
     pgcBill = new QTabWidget(this);
     pgcBill->setObjectName(QStringLiteral("pgcBill"));

@@ -148,8 +148,6 @@ TDictDialog::TDictDialog(const Config &c, QWidget *parent) : QDialog(parent), cf
     setAttribute(Qt::WA_DeleteOnClose);
     cds_ = new RecordSet(this, QStringLiteral("cds") + c.table);
     cds_->setTable(c.table);
-    if (const TableDef *t = Schema::builtin().table(c.table))
-        cds_->setKeyFields(t->keyFields());
     bar_ = new CommandBar(this);
     bar_->add(QStringLiteral("btnNew"), QStringLiteral("新建 &N"));
     bar_->add(QStringLiteral("btnEdit"), QStringLiteral("编辑 &E"));
@@ -285,8 +283,6 @@ TListWindow::TListWindow(const Config &c, QWidget *parent) : QWidget(parent), cf
 {
     cds_ = new RecordSet(this, QStringLiteral("cds") + c.table);
     cds_->setTable(c.table);
-    if (const TableDef *t = Schema::builtin().table(c.table))
-        cds_->setKeyFields(t->keyFields());
     bar_ = new CommandBar(this);
     const struct {
         const char *name, *caption;
@@ -669,8 +665,6 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
 {
     cds_ = new RecordSet(this, QStringLiteral("cds") + c.table);
     cds_->setTable(c.table);
-    if (const TableDef *t = Schema::builtin().table(c.table))
-        cds_->setKeyFields(t->keyFields());
     recNo_.tableName = c.numberingTable;
     bar_ = new CommandBar(this);
     const struct {

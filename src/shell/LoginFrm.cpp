@@ -8,6 +8,7 @@
 #include "Styles.h"
 #include "core/Cipher.h"
 #include "core/Database.h"
+#include "core/KernelUnit.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/Seed.h"
@@ -386,32 +387,21 @@ void TfrmLogin::btnLoginClick()
         return;
     }
 
-    // The operator's row is read by name, type and enabled flag; the password
-    // is verified here so that stored hashes never enter SQL text.
-    const QString who = QStringLiteral(" where OperatorName=") + Sql::quoted(user) + QStringLiteral(" and OperatorType=")
-                        + Sql::quoted(QStringLiteral("操作员")) + QStringLiteral(" and OperatorEnabled=") + d.litBool(true);
-    auto q = d.select(QStringLiteral("select OperatorPassWord from DicOperator") + who);
-    if (!q) {
-        Msg::dbError(d.lastError());
+    OperatorPassword op;
+    if (!FindOperatorPassword(user, edtPassWord->text(), op, &error)) {
+        Msg::dbError(error);
         return;
     }
-    bool matched = false, rehash = false;
-    QString stored;
-    while (!matched && q->next()) {
-        stored = q->value(0).isNull() ? QString() : q->value(0).toString();
-        matched = OperatorPasswordMatches(stored, edtPassWord->text(), &rehash);
-    }
-    q.reset();
-    if (!matched) {
+    if (!op.matched) {
         Msg::info(QStringLiteral("用户密码错误，请重新输入！"));
         edtPassWord->clear();
         edtPassWord->setFocus();
         return;
     }
-    if (rehash) {
+    if (op.needsRehash) {
         // An old enciphered password is replaced by its hash on first use.
         if (!d.exec(QStringLiteral("update DicOperator set OperatorPassWord=") + Sql::quoted(PasswordHash::hash(edtPassWord->text()))
-                    + who + QStringLiteral(" and OperatorPassWord=") + Sql::quoted(stored)))
+                    + op.where + QStringLiteral(" and OperatorPassWord=") + Sql::quoted(op.stored)))
             Msg::dbError(d.lastError());
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/Cipher.h"
 #include "core/Database.h"
+#include "core/KernelUnit.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
 
@@ -83,23 +84,16 @@ void TfrmPassWord::btnOKClick()
     if (newPw == oldPw)
         return refuse(QStringLiteral("新设密码与原始密码一致，请重新输入！"));
 
-    Database &d = db();
-    const QString where = QStringLiteral(" where OperatorName=") + Sql::quoted(loginState().operatorName)
-                          + QStringLiteral(" and OperatorType=") + Sql::quoted(QStringLiteral("操作员"))
-                          + QStringLiteral(" and OperatorEnabled=") + d.litBool(true);
-    auto q = d.select(QStringLiteral("select OperatorPassWord from DicOperator") + where);
-    if (!q) {
-        Msg::dbError(d.lastError());
+    OperatorPassword op;
+    QString error;
+    if (!FindOperatorPassword(loginState().operatorName, oldPw, op, &error)) {
+        Msg::dbError(error);
         return;
     }
-    bool matched = false;
-    while (!matched && q->next())
-        matched = OperatorPasswordMatches(q->value(0).toString(), oldPw, nullptr);
-    q.reset();
-    if (!matched)
+    if (!op.matched)
         return refuse(QStringLiteral("用户密码错误，请重新输入！"));
-    if (!d.exec(QStringLiteral("update DicOperator set OperatorPassWord=") + Sql::quoted(PasswordHash::hash(newPw)) + where)) {
-        Msg::dbError(d.lastError());
+    if (!db().exec(QStringLiteral("update DicOperator set OperatorPassWord=") + Sql::quoted(PasswordHash::hash(newPw)) + op.where)) {
+        Msg::dbError(db().lastError());
         return;
     }
     accept();
