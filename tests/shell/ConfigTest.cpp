@@ -1,6 +1,6 @@
 // 帐套属性, 配置程序 and 单据设置, driven as a person would.
 #include "Fixture.h"
-#include "ModalScript.h"
+#include "WindowDriver.h"
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
 #include "core/RecordSet.h"
@@ -27,14 +27,6 @@
 #include <functional>
 
 namespace {
-
-template <class T>
-T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 void click(QObject *w, const char *name)
 {

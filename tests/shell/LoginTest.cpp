@@ -1,6 +1,6 @@
 // The login window, the link editor and the link password, driven as a person would.
 #include "Fixture.h"
-#include "ModalScript.h"
+#include "WindowDriver.h"
 #include "core/Cipher.h"
 #include "core/LoginState.h"
 #include "core/Seed.h"
@@ -30,14 +30,6 @@
 #include <functional>
 
 namespace {
-
-template <class T>
-T *child(QObject *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 QVariant linksScalar(const QString &sql)
 {

@@ -1,12 +1,22 @@
 #pragma once
-// Drives each modal window that opens with the next scripted step; a window
-// with no step left is closed as if cancelled.
+// Driving windows in tests: finding a control by its objectName, and running
+// each modal window that opens with the next scripted step.
 #include "widgets/MessageBoxes.h"
 
 #include <QDialog>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 
+template <class T>
+T *child(QObject *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+// A window with no step left is closed as if cancelled.
 struct ModalScript {
     std::deque<std::function<int(QDialog *)>> steps;
     ModalScript()
