@@ -38,6 +38,8 @@ install_packages() {
 build() {
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+  # Paths below the checkout are hashed relative to it, so several checkouts share objects.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$BUILD" --parallel "$(nproc)"
 }
@@ -81,7 +83,8 @@ cmd_test() {
   trap stop_postgres EXIT
   start_postgres
   cd "$BUILD"
-  QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure --timeout 600 -j "$(nproc)"
+  # Extra arguments go to ctest (for example -R to run some tests only).
+  QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure --timeout 600 -j "$(nproc)" "$@"
 }
 
 cmd_run() {
