@@ -344,6 +344,13 @@ bool Database::createSchema(const Schema &schema, const QString &store, QString 
                 *error = t->name + QStringLiteral(": ") + lastError_;
             return false;
         }
+        for (const IndexDef &i : t->indexes) {
+            if (!exec(Schema::createIndexSql(*t, i))) {
+                if (error)
+                    *error = i.name + QStringLiteral(": ") + lastError_;
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -67,13 +67,24 @@ bool Schema::parse(const QString &text, QString *error)
                 return fail(QStringLiteral("table NAME"));
             if (byName_.contains(w[1].toLower()))
                 return fail(QStringLiteral("table defined twice: ") + w[1]);
-            tables_.append(TableDef{w[1], store, {}});
+            tables_.append(TableDef{w[1], store, {}, {}});
             byName_.insert(w[1].toLower(), tables_.size() - 1);
             cur = &tables_.last();
             continue;
         }
         if (!cur)
             return fail(QStringLiteral("column outside a table"));
+        if (w[0] == QLatin1String("index")) {
+            // index NAME COL[,COL...] [unique]
+            if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3] != QLatin1String("unique")))
+                return fail(QStringLiteral("index NAME COL[,COL...] [unique]"));
+            IndexDef ix{w[1], w[2].split(QLatin1Char(','), Qt::SkipEmptyParts), w.size() == 4};
+            for (const QString &c : ix.columns)
+                if (!cur->column(c))
+                    return fail(QStringLiteral("index on unknown column ") + c);
+            cur->indexes.append(ix);
+            continue;
+        }
         if (w.size() < 2)
             return fail(QStringLiteral("NAME TYPE [SIZE] [key] [notnull] [default V]"));
         ColumnDef c;
@@ -187,24 +198,48 @@ QString Schema::columnTypeSql(const ColumnDef &c, Engine e)
     return QString();
 }
 
+QString Schema::columnSql(const ColumnDef &c, Engine e)
+{
+    QString s = c.name + QLatin1Char(' ') + columnTypeSql(c, e);
+    if (c.notNull && c.type != ColumnDef::Identity)
+        s += QStringLiteral(" NOT NULL");
+    if (!c.defaultValue.isEmpty())
+        s += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    return s;
+}
+
 QString Schema::createTableSql(const TableDef &t, Engine e)
 {
     QStringList cols;
     bool identity = false;
     for (const auto &c : t.columns) {
-        QString s = c.name + QLatin1Char(' ') + columnTypeSql(c, e);
         identity = identity || c.type == ColumnDef::Identity;
-        if (c.notNull && c.type != ColumnDef::Identity)
-            s += QStringLiteral(" NOT NULL");
-        if (!c.defaultValue.isEmpty())
-            s += QStringLiteral(" DEFAULT ") + c.defaultValue;
-        cols << s;
+        cols << columnSql(c, e);
     }
     const QStringList keys = t.keyFields();
     if (!identity && !keys.isEmpty())
         cols << QStringLiteral("PRIMARY KEY (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
     return QStringLiteral("CREATE TABLE ") + t.name + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
         + QLatin1Char(')');
+}
+
+QString Schema::addColumnSql(const TableDef &t, const ColumnDef &c, Engine e)
+{
+    ColumnDef plain = c;
+    // An identity or key column cannot join an existing table's key.
+    if (plain.type == ColumnDef::Identity)
+        plain.type = ColumnDef::Int;
+    // Rows already there would break NOT NULL without a default.
+    if (plain.defaultValue.isEmpty())
+        plain.notNull = false;
+    return QStringLiteral("ALTER TABLE ") + t.name + (e == Engine::SqlServer ? QStringLiteral(" ADD ") : QStringLiteral(" ADD COLUMN "))
+        + columnSql(plain, e);
+}
+
+QString Schema::createIndexSql(const TableDef &t, const IndexDef &i)
+{
+    return (i.unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ")) + i.name + QStringLiteral(" ON ")
+        + t.name + QStringLiteral(" (") + i.columns.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 static Schema &builtinSchema()

@@ -19,10 +19,17 @@ struct ColumnDef {
     QString defaultValue;    // engine-neutral literal: number, 'text', or empty
 };
 
+struct IndexDef {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
 struct TableDef {
     QString name;
     QString store;  // "business" or "links"
     QVector<ColumnDef> columns;
+    QVector<IndexDef> indexes;
     QStringList keyFields() const;
     const ColumnDef *column(const QString &name) const;
 };
@@ -42,6 +49,11 @@ public:
 
     static QString createTableSql(const TableDef &t, Engine engine);
     static QString columnTypeSql(const ColumnDef &c, Engine engine);
+    // A column as written in CREATE TABLE, and the statement adding it to an
+    // existing table (never as a key: keys are made with their table).
+    static QString columnSql(const ColumnDef &c, Engine engine);
+    static QString addColumnSql(const TableDef &t, const ColumnDef &c, Engine engine);
+    static QString createIndexSql(const TableDef &t, const IndexDef &i);
 
     // The schema compiled into the program (data/schema).
     static const Schema &builtin();

@@ -1,13 +1,16 @@
 #include "Seed.h"
 
 #include "Cipher.h"
+#include "Upgrade.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
+#include <numeric>
 
 namespace Seed {
 
@@ -20,6 +23,12 @@ static QVariant toValue(const QJsonValue &v, const ColumnDef *col, Engine engine
             const QString h = PasswordHash::hash(o.value(QStringLiteral("passwordHash")).toString());
             *ok = !h.isEmpty();
             return h;
+        }
+        if (o.contains(QStringLiteral("report"))) {
+            // Default report templates; only a plain file name is accepted.
+            const QString name = QFileInfo(o.value(QStringLiteral("report")).toString()).fileName();
+            QFile f(QStringLiteral(":/data/reports/") + name);
+            return f.open(QIODevice::ReadOnly) ? QVariant(f.readAll()) : QVariant(QByteArray());
         }
         return resolver ? resolver(o) : QVariant();
     }
@@ -49,7 +58,15 @@ static QVariant toValue(const QJsonValue &v, const ColumnDef *col, Engine engine
     return s;
 }
 
-bool apply(Database &db, const QString &store, const QString &folder, const Resolver &resolver, QString *error)
+static QStringList toStrings(const QJsonValue &v)
+{
+    QStringList out;
+    for (const QJsonValue &x : v.toArray())
+        out << x.toString();
+    return out;
+}
+
+bool load(const QString &store, QVector<TableRows> &out, QString *error, const QString &folder)
 {
     QDir dir(folder);
     const QStringList files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
@@ -71,47 +88,107 @@ bool apply(Database &db, const QString &store, const QString &folder, const Reso
             continue;
         for (const QJsonValue &tv : root.value(QStringLiteral("tables")).toArray()) {
             const QJsonObject t = tv.toObject();
+            TableRows tr;
+            tr.file = fname;
             const QString table = t.value(QStringLiteral("table")).toString();
-            const TableDef *def = Schema::builtin().table(table);
-            if (!def)
+            tr.def = Schema::builtin().table(table);
+            if (!tr.def)
                 return fail(fname + QStringLiteral(": unknown table ") + table);
-            QStringList cols, marks;
-            QVector<const ColumnDef *> defs;
+            QStringList names;
             for (const QJsonValue &c : t.value(QStringLiteral("columns")).toArray()) {
-                const ColumnDef *cd = def->column(c.toString());
+                const ColumnDef *cd = tr.def->column(c.toString());
                 if (!cd)
                     return fail(fname + QStringLiteral(": unknown column ") + table + QLatin1Char('.') + c.toString());
-                cols << cd->name;
-                marks << QStringLiteral("?");
-                defs << cd;
+                tr.columns << cd;
+                names << cd->name.toLower();
             }
-            QSqlQuery q(db.handle());
-            if (!q.prepare(QStringLiteral("insert into ") + table + QStringLiteral(" (") + cols.join(QLatin1Char(','))
-                           + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-                return fail(fname + QStringLiteral(": ") + q.lastError().text());
             for (const QJsonValue &rv : t.value(QStringLiteral("rows")).toArray()) {
                 const QJsonArray row = rv.toArray();
-                if (row.size() != cols.size())
+                if (row.size() != tr.columns.size())
                     return fail(fname + QStringLiteral(": ") + table + QStringLiteral(" row with %1 values for %2 columns")
                                                                       .arg(row.size())
-                                                                      .arg(cols.size()));
-                for (int i = 0; i < row.size(); ++i) {
-                    bool ok = true;
-                    q.bindValue(i, toValue(row.at(i), defs.at(i), db.engine(), resolver, &ok));
-                    if (!ok)
-                        return fail(fname + QStringLiteral(": ") + table + QStringLiteral(": cannot hash a password"));
-                }
-                if (!q.exec())
-                    return fail(fname + QStringLiteral(": ") + table + QStringLiteral(": ") + q.lastError().text());
+                                                                      .arg(tr.columns.size()));
+                tr.rows << row;
             }
-            // Identity sequences on PostgreSQL must move past seeded ids.
-            if (db.engine() == Engine::PostgreSQL) {
-                for (const ColumnDef &c : def->columns)
-                    if (c.type == ColumnDef::Identity && cols.contains(c.name))
-                        db.exec(QStringLiteral("select setval(pg_get_serial_sequence('%1','%2'), coalesce((select max(%2) from %1),0)+1, false)")
-                                    .arg(table.toLower(), c.name.toLower()));
+            // The rows are matched by the key they carry; without one, a table
+            // is seeded only while empty.
+            if (t.value(QStringLiteral("upgrade")).toString() != QLatin1String("ifEmpty")) {
+                tr.matchKey = t.contains(QStringLiteral("upgradeKey")) ? toStrings(t.value(QStringLiteral("upgradeKey")))
+                                                                       : tr.def->keyFields();
+                for (const QString &k : std::as_const(tr.matchKey))
+                    if (!names.contains(k.toLower()))
+                        tr.matchKey.clear();
             }
+            const QJsonObject only = t.value(QStringLiteral("upgradeOnly")).toObject();
+            for (auto it = only.begin(); it != only.end(); ++it) {
+                if (!names.contains(it.key().toLower()))
+                    return fail(fname + QStringLiteral(": upgradeOnly names an unknown column ") + it.key());
+                tr.only.insert(it.key(), toStrings(it.value()));
+            }
+            out << tr;
         }
+    }
+    return true;
+}
+
+QString keyText(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return Sql::number(v.toDouble());
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    return v.toString();
+}
+
+bool insert(Database &db, const TableRows &t, const QVector<int> &rows, const Resolver &resolver, QString *error)
+{
+    auto fail = [&](const QString &m) {
+        if (error)
+            *error = t.file + QStringLiteral(": ") + t.def->name + QStringLiteral(": ") + m;
+        return false;
+    };
+    if (rows.isEmpty())
+        return true;
+    QStringList cols, marks;
+    for (const ColumnDef *c : t.columns) {
+        cols << c->name;
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(db.handle());
+    if (!q.prepare(QStringLiteral("insert into ") + t.def->name + QStringLiteral(" (") + cols.join(QLatin1Char(','))
+                   + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')')))
+        return fail(q.lastError().text());
+    for (int r : rows) {
+        const QJsonArray &row = t.rows.at(r);
+        for (int i = 0; i < row.size(); ++i) {
+            bool ok = true;
+            q.bindValue(i, toValue(row.at(i), t.columns.at(i), db.engine(), resolver, &ok));
+            if (!ok)
+                return fail(QStringLiteral("cannot hash a password"));
+        }
+        if (!q.exec())
+            return fail(q.lastError().text());
+    }
+    // Identity sequences on PostgreSQL must move past seeded ids.
+    if (db.engine() == Engine::PostgreSQL) {
+        for (const ColumnDef *c : t.columns)
+            if (c->type == ColumnDef::Identity)
+                db.exec(QStringLiteral("select setval(pg_get_serial_sequence('%1','%2'), coalesce((select max(%2) from %1),0)+1, false)")
+                            .arg(t.def->name.toLower(), c->name.toLower()));
+    }
+    return true;
+}
+
+bool apply(Database &db, const QString &store, const QString &folder, const Resolver &resolver, QString *error)
+{
+    QVector<TableRows> tables;
+    if (!load(store, tables, error, folder))
+        return false;
+    for (const TableRows &t : tables) {
+        QVector<int> all(t.rows.size());
+        std::iota(all.begin(), all.end(), 0);
+        if (!insert(db, t, all, resolver, error))
+            return false;
     }
     return true;
 }
@@ -123,7 +200,8 @@ bool createDatabase(Database &db, const QString &store, const Resolver &resolver
             *error = db.lastError();
         return false;
     }
-    if (!db.createSchema(Schema::builtin(), store, error) || !apply(db, store, QStringLiteral(":/data/seed"), resolver, error)) {
+    if (!db.createSchema(Schema::builtin(), store, error) || !apply(db, store, QStringLiteral(":/data/seed"), resolver, error)
+        || (store == QLatin1String("business") && !Upgrade::recordVersion(db, QStringLiteral("set-up"), error))) {
         db.rollback();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/Seed.h"
+#include "core/Upgrade.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,12 +38,6 @@ static QVariant resolve(const QJsonObject &o)
 {
     if (o.contains(QStringLiteral("image")))
         return picture(o.value(QStringLiteral("image")).toString());
-    if (o.contains(QStringLiteral("report"))) {
-        // Default report templates; only a plain file name is accepted.
-        const QString name = QFileInfo(o.value(QStringLiteral("report")).toString()).fileName();
-        QFile f(QStringLiteral(":/data/reports/") + name);
-        return f.open(QIODevice::ReadOnly) ? QVariant(f.readAll()) : QVariant(QByteArray());
-    }
     return QVariant();
 }
 
@@ -81,6 +76,27 @@ bool createLinksStore(const QString &file, QString *error)
 bool createBusinessFile(const QString &file, QString *error) { return createFile(file, QStringLiteral("business"), error); }
 
 bool createBusinessSchema(Database &db, QString *error) { return Seed::createDatabase(db, QStringLiteral("business"), resolve, error); }
+
+bool upgradeBusiness(Database &db, QString *error, QString *log)
+{
+    Upgrade::Report r;
+    switch (Upgrade::run(db, true, &r, error, resolve)) {
+    case Upgrade::Status::Current:
+        if (log)
+            *log += QStringLiteral("数据库完整，无需升级（数据版本 %1）。\n").arg(r.to);
+        return true;
+    case Upgrade::Status::Upgraded:
+        if (log)
+            *log += r.summary() + QLatin1Char('\n');
+        return true;
+    case Upgrade::Status::Newer:
+        if (error)
+            *error = Upgrade::newerMessage(r.from);
+        return false;
+    case Upgrade::Status::Failed: break;
+    }
+    return false;
+}
 
 bool prepareProgramFolder(const QString &dir, QString *error, QString *log)
 {

@@ -17,4 +17,7 @@ bool createLinksStore(const QString &file, QString *error = nullptr);
 bool createBusinessFile(const QString &file, QString *error = nullptr);
 // The business tables and seed rows on an open (empty) database of any engine.
 bool createBusinessSchema(Database &db, QString *error = nullptr);
+// Checks every table, column, index and seed row of an open business database
+// and adds what is missing (see Upgrade::run); log gets one line.
+bool upgradeBusiness(Database &db, QString *error = nullptr, QString *log = nullptr);
 }  // namespace Setup

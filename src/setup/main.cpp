@@ -1,5 +1,5 @@
-// vossel-setup: prepares the program folder, or makes the business tables in
-// a PostgreSQL database.
+// vossel-setup: prepares the program folder, makes the business tables in a
+// PostgreSQL database, or upgrades an existing business database.
 #include "Setup.h"
 
 #include "core/Database.h"
@@ -11,8 +11,23 @@ static int usage()
 {
     QTextStream(stderr) << "usage: vossel-setup program DIR\n"
                            "       vossel-setup database FILE\n"
-                           "       vossel-setup postgres HOST[:PORT] DATABASE USER [PASSWORD]\n";
+                           "       vossel-setup postgres HOST[:PORT] DATABASE USER [PASSWORD]\n"
+                           "       vossel-setup upgrade FILE\n"
+                           "       vossel-setup upgrade postgres HOST[:PORT] DATABASE USER [PASSWORD]\n";
     return 2;
+}
+
+// HOST[:PORT] DATABASE USER [PASSWORD] from argument first on; the password
+// from PGPASSWORD when not given.
+static LinkParams postgresLink(const QStringList &a, int first)
+{
+    LinkParams p;
+    p.mode = LinkMode::PostgreSQL;
+    p.server = a[first];
+    p.database = a[first + 1];
+    p.user = a[first + 2];
+    p.password = a.size() > first + 3 ? a[first + 3] : qEnvironmentVariable("PGPASSWORD");
+    return p;
 }
 
 int main(int argc, char **argv)
@@ -30,14 +45,14 @@ int main(int argc, char **argv)
     } else if (a[1] == QLatin1String("database")) {
         ok = Setup::createBusinessFile(a[2], &error);
     } else if (a[1] == QLatin1String("postgres") && a.size() >= 5) {
-        LinkParams p;
-        p.mode = LinkMode::PostgreSQL;
-        p.server = a[2];
-        p.database = a[3];
-        p.user = a[4];
-        p.password = a.size() > 5 ? a[5] : qEnvironmentVariable("PGPASSWORD");
         Database d(QStringLiteral("setup_pg"));
-        ok = d.open(p, &error) && Setup::createBusinessSchema(d, &error);
+        ok = d.open(postgresLink(a, 2), &error) && Setup::createBusinessSchema(d, &error);
+    } else if (a[1] == QLatin1String("upgrade") && a[2] == QLatin1String("postgres") && a.size() >= 6) {
+        Database d(QStringLiteral("setup_pg"));
+        ok = d.open(postgresLink(a, 3), &error) && Setup::upgradeBusiness(d, &error, &log);
+    } else if (a[1] == QLatin1String("upgrade") && a.size() == 3) {
+        Database d(QStringLiteral("setup_upgrade"));
+        ok = d.openSqliteFile(a[2], &error) && Setup::upgradeBusiness(d, &error, &log);
     } else {
         return usage();
     }
