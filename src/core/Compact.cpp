@@ -45,38 +45,27 @@ bool CompactJetDatabase(const QString &source, const QString &destination, const
 
 void CompactDatabase(const QString &password)
 {
+    (void)password;  // the engine's files carry none
     if (!Msg::ask(QStringLiteral("注意：\r\n1、本功能只对本地数据库有效；\r\n2、压缩数据库可以节省硬盘空间；\r\n3、没有提示前，请耐心等待完成。\r\n\r\n  确实要压缩数据库吗？"),
                   QStringLiteral("提示")))
         return;
     Database &d = db();
     // A server database is not a file: nothing to compact, and its connection stays usable.
-    if (d.mode() != LinkMode::Access) {
+    if (d.mode() != LinkMode::Access || !d.isOpen()) {
         Msg::info(QStringLiteral("压缩数据库出错！"));
         return;
     }
-    const QString file = d.filePath();
+    // Compacted in place under the engine's exclusive lock: it fails while
+    // another workstation holds the file, and no one's writes go to a file
+    // that is then swapped away.
+    d.exec(QStringLiteral("PRAGMA busy_timeout=1000"));
+    const bool ok = d.exec(QStringLiteral("VACUUM"));
+    d.exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+    if (!ok) {
+        Msg::info(QStringLiteral("压缩数据库出错！"));
+        return;
+    }
     d.close();
-    const QString temp = file + QStringLiteral(".compact");
-    QFile::remove(temp);
-    if (!CompactJetDatabase(file, temp, password, true)) {
-        Msg::info(QStringLiteral("压缩数据库出错！"));
-        return;
-    }
-    // The old file is kept aside until the new one is in place.
-    const QString aside = file + QStringLiteral(".old");
-    QFile::remove(aside);
-    if (!QFile::rename(file, aside)) {
-        QFile::remove(temp);
-        Msg::info(QStringLiteral("压缩数据库出错！"));
-        return;
-    }
-    if (!QFile::rename(temp, file) && !QFile::copy(temp, file)) {
-        QFile::rename(aside, file);
-        Msg::info(QStringLiteral("压缩数据库出错！"));
-        return;
-    }
-    QFile::remove(aside);
-    QFile::remove(temp);
     Msg::info(QStringLiteral("数据库压缩成功！系统即将关闭并重启。"));
     Restart::run();
 }

@@ -3,9 +3,10 @@
 #include <QString>
 #include <functional>
 
-// Asks first; on a local link closes the business connection, writes a
-// compacted copy, puts it in place of the file and restarts the program.
-// The password is kept for the file formats that carry one (ours has none).
+// Asks first; on a local link compacts the file in place through the business
+// connection (failing while another connection holds the file), then closes
+// the connection and restarts the program. The password is kept for the file
+// formats that carry one (ours has none).
 void CompactDatabase(const QString &password);
 // A compacted copy of source written to destination (which must not exist).
 bool CompactJetDatabase(const QString &source, const QString &destination, const QString &password, bool usePassword);

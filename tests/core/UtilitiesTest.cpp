@@ -147,6 +147,45 @@ TEST_F(Utilities, CompactionCancelledOrFailingLeavesTheDatabase)
     EXPECT_EQ(restarts, 0);
 }
 
+// Compaction is the engine's own exclusive operation on the open file: it
+// fails while another workstation holds the file, and a workstation that keeps
+// its connection across it writes into the compacted file, not a lost one.
+TEST_F(Utilities, CompactionWaitsForNoOneAndLosesNoOtherWrite)
+{
+    int restarts = 0;
+    Restart::setHook([&] { ++restarts; });
+    {
+        Database other(QStringLiteral("other_workstation"));
+        ASSERT_TRUE(other.openSqliteFile(dbFile()));
+        ASSERT_TRUE(other.exec(QStringLiteral("begin")));
+        auto reading = other.select(QStringLiteral("select count(*) from SysConfig"));
+        ASSERT_TRUE(reading && reading->next());
+        messages.answers = {true};
+        CompactDatabase(QString());
+        EXPECT_EQ(messages.last(), QStringLiteral("压缩数据库出错！"));
+        EXPECT_EQ(restarts, 0);
+        EXPECT_TRUE(db().isOpen());
+        EXPECT_GT(db().scalar(QStringLiteral("select count(*) from SysConfig")).toInt(), 0);
+        reading.reset();
+        other.exec(QStringLiteral("commit"));
+    }
+
+    Database other(QStringLiteral("other_workstation"));
+    ASSERT_TRUE(other.openSqliteFile(dbFile()));
+    messages.clear();
+    messages.answers = {true};
+    CompactDatabase(QString());
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库压缩成功！系统即将关闭并重启。"));
+    EXPECT_EQ(restarts, 1);
+    ASSERT_TRUE(other.exec(QStringLiteral("insert into DicTips (TipsType,TipsMsg) values ('X','压缩之后写入')")))
+        << other.lastError().toStdString();
+    other.close();
+    LinkParams p;
+    p.database = QStringLiteral("Vossel.mdb");
+    ASSERT_TRUE(db().open(p));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicTips where TipsMsg='压缩之后写入'")).toInt(), 1);
+}
+
 TEST_F(Utilities, PrintGridToPdfHasTitleCaptionsAndRows)
 {
     QTemporaryDir out;
