@@ -3,6 +3,7 @@
 #include "core/Cipher.h"
 #include "core/Messages.h"
 #include "core/Seed.h"
+#include "core/Upgrade.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +89,7 @@ TfrmLinks::TfrmLinks(QWidget *parent) : QDialog(parent)
     connect(cbbLinksMode, &QComboBox::currentIndexChanged, this, [this] { SetRzpnlLinks(); });
     connect(btnBrowse, &QPushButton::clicked, this, &TfrmLinks::browseDatabase);
     connect(btnJetPassWord, &QPushButton::clicked, this,
-            [this] { edtLinksPassWord->setText(Settings::value(QStringLiteral("JetPassword"))); });
+            [this] { edtLinksPassWord->setText(Settings::value(QStringLiteral("Database/JetPassword"))); });
     connect(btnOK, &QPushButton::clicked, this, &TfrmLinks::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     startNew();
@@ -224,6 +225,10 @@ void TfrmLinks::btnOKClick()
               + QStringLiteral(" where LinksCode=") + Sql::quoted(original_.code);
     }
     bool ok = test.open(r.params());
+    if (ok && !Upgrade::checkOpenedLink(test)) {
+        test.close();  // the reason was shown; the edits stay
+        return;
+    }
     if (ok) {
         LinksStore store;
         ok = store.ok() && store.db().exec(sql);

@@ -12,6 +12,7 @@
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/Seed.h"
+#include "core/Upgrade.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QComboBox>
@@ -384,6 +385,10 @@ void TfrmLogin::btnLoginClick()
                                                       : Database::serverDisplayPath(params);
     if (!d.open(params, &error)) {
         Msg::dbError(error);
+        return;
+    }
+    if (!Upgrade::checkOpenedLink(d)) {
+        d.close();
         return;
     }
 

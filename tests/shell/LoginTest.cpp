@@ -4,6 +4,7 @@
 #include "core/Cipher.h"
 #include "core/LoginState.h"
 #include "core/Seed.h"
+#include "core/Upgrade.h"
 #include "shell/DM.h"
 #include "shell/Links.h"
 #include "shell/LinksFrm.h"
@@ -185,6 +186,25 @@ TEST_F(LoginTest, LinkEditorTestsBeforeItSaves)
     EXPECT_EQ(child<QTableWidget>(login.get(), "strngrdLogin")->rowCount(), 2);
 }
 
+// "+" puts the database password of the settings file into the editor.
+TEST_F(LoginTest, PlusButtonTakesTheDatabasePasswordFromTheSettings)
+{
+    ModalScript script;
+    QStringList shown;
+    script.steps.push_back([&](QDialog *d) {
+        auto *plus = child<QPushButton>(d, "btnJetPassWord");
+        EXPECT_TRUE(plus->isVisibleTo(d));
+        plus->click();
+        shown << child<QLineEdit>(d, "edtLinksPassWord")->text();
+        Settings::setValue(QStringLiteral("Database/JetPassword"), QStringLiteral("换过的密码"));
+        plus->click();
+        shown << child<QLineEdit>(d, "edtLinksPassWord")->text();
+        return int(QDialog::Rejected);
+    });
+    child<QPushButton>(login.get(), "btnNewLinks")->click();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("KW20462086420"), QStringLiteral("换过的密码")}));
+}
+
 TEST_F(LoginTest, GuardedLinkNeedsItsPasswordToBeDeleted)
 {
     ASSERT_TRUE(linksExec(QStringLiteral("insert into Links (LinksCode,LinksName,LinksSetPassWord,LinksMode,LinksDB) values ('02','受保护',")
@@ -282,6 +302,68 @@ TEST_F(LoginTest, LoginAgainstPostgreSQL)
     EXPECT_EQ(loginState().dbKind, 3);
     EXPECT_EQ(loginState().databasePath, QStringLiteral("PostgreSQL\"") + pg.server + QStringLiteral("\" (Data:") + pg.database + QLatin1Char(')'));
     db().close();
+}
+
+// A database of an earlier set-up is upgraded at login and the operator is
+// told in one line; a newer one is refused before anything is touched.
+TEST_F(LoginTest, OlderDatabaseIsUpgradedAtLoginNewerIsRefused)
+{
+    struct Case {
+        const char *link;
+        bool postgres;
+    };
+    for (const Case &c : {Case{"01", false}, Case{"05", true}}) {
+        SCOPED_TRACE(c.link);
+        Database target(QStringLiteral("upgrade_target"));
+        QString error;
+        if (c.postgres) {
+            LinkParams pg;
+            if (!TestPg::freshDatabase(pg, &error)) {
+                ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(linksExec(QStringLiteral("insert into Links (LinksCode,LinksName,LinksMode,LinksServer,LinksDB,LinksUser) values ('05','服务器','PostgreSQL',")
+                                  + Sql::quoted(pg.server) + QLatin1Char(',') + Sql::quoted(pg.database) + QLatin1Char(',')
+                                  + Sql::quoted(pg.user) + QLatin1Char(')')));
+            ASSERT_TRUE(target.open(pg, &error)) << error.toStdString();
+        } else {
+            LinkParams local;
+            local.database = QStringLiteral("Vossel.mdb");
+            ASSERT_TRUE(target.open(local, &error)) << error.toStdString();
+        }
+        ASSERT_TRUE(target.exec(QStringLiteral("drop table DicTips")));
+        ASSERT_TRUE(target.exec(QStringLiteral("drop table SysVersion")));
+        login->FitLinks();
+        child<QTableWidget>(login.get(), "strngrdLogin")->setCurrentCell(c.postgres ? 1 : 0, 0);
+        messages.clear();
+        logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+        ASSERT_EQ(messages.log.size(), 1u) << messages.texts().join(QLatin1Char('|')).toStdString();
+        const QString line = messages.last();
+        EXPECT_EQ(messages.log[0].kind, QStringLiteral("info"));
+        EXPECT_TRUE(line.startsWith(QStringLiteral("数据库已由数据版本 0 升级到 %1：新建数据表 2 个，补充基础数据 ").arg(kDataVersion)))
+            << line.toStdString();
+        EXPECT_EQ(line.contains(QStringLiteral("升级前的数据库已备份为“Vossel.mdb-")), !c.postgres) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')));
+        EXPECT_TRUE(mainWindow->isVisible());
+        EXPECT_GT(target.scalar(QStringLiteral("select count(*) from DicTips")).toInt(), 0);
+        EXPECT_EQ(Upgrade::recordedVersion(target), kDataVersion);
+
+        // The next login finds nothing to do.
+        mainWindow->hide();
+        messages.clear();
+        logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+        EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+
+        // A newer database is refused with a clear message and left closed.
+        ASSERT_TRUE(target.exec(QStringLiteral("insert into SysVersion (VersionNo,VersionNote) values (%1,'newer')").arg(kDataVersion + 1)));
+        mainWindow->hide();
+        messages.clear();
+        logIn(QStringLiteral("Admin"), QStringLiteral("502719"));
+        EXPECT_EQ(messages.texts(), QStringList{Upgrade::newerMessage(kDataVersion + 1)});
+        EXPECT_FALSE(mainWindow->isVisible());
+        EXPECT_FALSE(db().isOpen());
+        target.close();
+    }
 }
 
 TEST_F(LoginTest, PicturesFallBackToTheLinksStore)
