@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
+#include "core/Messages.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -30,6 +31,15 @@
 
 namespace {
 TfrmMain *g_main = nullptr;
+
+// An entry whose module this program does not hold says so before any check,
+// so that no log row records an opening that cannot happen.
+bool modulePresent(bool present, const QString &caption)
+{
+    if (!present)
+        Msg::info(QStringLiteral("本程序尚未包含“%1”功能，无法打开！").arg(caption));
+    return present;
+}
 
 QIcon icon(const char *name)
 {
@@ -230,7 +240,11 @@ void TfrmMain::buildNavigation()
                 connect(b, &QToolButton::clicked, this, [this, sheet] { openModule(sheet); });
             } else if (it.action) {
                 const QString action = QLatin1String(it.action);
-                connect(b, &QToolButton::clicked, this, [action] { Modules::runAction(action); });
+                const QString caption = S(it.caption);
+                connect(b, &QToolButton::clicked, this, [action, caption] {
+                    if (modulePresent(Modules::hasAction(action), caption))
+                        Modules::runAction(action);
+                });
             }
             column->addWidget(b);
         }
@@ -284,7 +298,9 @@ QAction *TfrmMain::addActionEntry(QMenu *menu, const QString &name, const QStrin
                                   const QString &code, const QStringList &pickers)
 {
     QAction *a = addEntry(menu, name, caption, iconName);
-    connect(a, &QAction::triggered, this, [name, code, pickers] {
+    connect(a, &QAction::triggered, this, [name, caption, code, pickers] {
+        if (!modulePresent(Modules::hasAction(name), caption))
+            return;
         if (!code.isEmpty() && CheckAuthority(code, true))
             return;
         for (const QString &p : pickers)
@@ -400,7 +416,10 @@ void TfrmMain::buildMenu()
     QAction *skins = menuBar()->addAction(S("皮肤"));
     skins->setObjectName(QStringLiteral("mniFormStyle"));
     skins->setVisible(false);
-    connect(skins, &QAction::triggered, this, [] { Modules::runAction(QStringLiteral("mniFormStyle")); });
+    connect(skins, &QAction::triggered, this, [] {
+        if (modulePresent(Modules::hasAction(QStringLiteral("mniFormStyle")), S("皮肤")))
+            Modules::runAction(QStringLiteral("mniFormStyle"));
+    });
 }
 
 void TfrmMain::showHiddenEntries()
@@ -554,11 +573,11 @@ bool TfrmMain::openModule(const QString &sheetName)
     const ModuleEntry *e = Modules::findBySheet(sheetName);
     if (!e)
         return false;
+    const Modules::WindowFactory factory = Modules::windowFactory(e->windowClass);
+    if (!modulePresent(bool(factory), e->caption))
+        return false;
     if (!e->authorityCode.isEmpty() && CheckAuthority(e->authorityCode, true))
         return false;
-    const Modules::WindowFactory factory = Modules::windowFactory(e->windowClass);
-    if (!factory)
-        return false;  // the module is not part of this build yet
     for (const QString &p : e->pickers)
         Modules::ensurePicker(p);
     QTabWidget *pgc = FindMainPgc();

@@ -307,16 +307,31 @@ TEST_F(MainFrmTest, SearchesAndWarningsNeedNoGrant)
     EXPECT_TRUE(messages.log.empty());
 }
 
-TEST_F(MainFrmTest, ModuleWithoutWindowDoesNothingAfterItsCheck)
+// An entry whose module this program lacks says so, before its check and
+// without a log row for an opening that does not happen.
+TEST_F(MainFrmTest, EntryWithoutItsModuleSaysSoAndLogsNothing)
 {
     grant(QStringLiteral("Y02Y02A1"));
+    grant(QStringLiteral("S01M01"));
+    const struct {
+        const char *control;
+        const char *caption;
+    } cases[] = {{"btnPact", "合同管理"}, {"nbiPactBusiness", "合同管理"}, {"nbiPactWarning", "合同预警"},
+                 {"mniPassWord", "修改我的登录密码"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        messages.clear();
+        click(c.control);
+        ASSERT_EQ(messages.log.size(), 1u);
+        EXPECT_EQ(messages.log[0].caption, QStringLiteral("提示"));
+        EXPECT_EQ(messages.last(), QStringLiteral("本程序尚未包含“%1”功能，无法打开！").arg(QString::fromUtf8(c.caption)));
+    }
     EXPECT_FALSE(main->openModule(QStringLiteral("TsPact")));
-    click("btnPact");
-    click("nbiPactWarning");  // no warning window registered
     EXPECT_EQ(main->pgcMain(), nullptr);
-    EXPECT_TRUE(messages.log.empty());
-    EXPECT_EQ(logRows(QStringLiteral("Y02Y02A1")), 2);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from SysLog")).toInt(), 0);
+    messages.clear();
     EXPECT_FALSE(main->openModule(QStringLiteral("TsNoSuchSheet")));
+    EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(MainFrmTest, MenuEntriesRunTheirActionsAfterTheirChecks)
@@ -370,15 +385,6 @@ TEST_F(MainFrmTest, MenuEntriesRunTheirActionsAfterTheirChecks)
             EXPECT_NE(Modules::picker(QLatin1String(c.picker)), nullptr);
     }
     EXPECT_EQ(main->pgcMain(), nullptr);
-}
-
-TEST_F(MainFrmTest, UnregisteredMenuActionSaysNothing)
-{
-    grant(QStringLiteral("S01M01"));
-    click("mniPassWord");
-    click("mniReportCenter");
-    click("mniQuoteClientSum");
-    EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(MainFrmTest, NavigationToggle)
