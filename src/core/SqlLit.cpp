@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 namespace Sql {
 
@@ -111,6 +112,22 @@ QString likePrefix(const QString &field, const QString &text)
 QString badNumberMessage(const QString &text)
 {
     return QStringLiteral("“%1”不是有效的数字，请重新输入！").arg(text.trimmed());
+}
+
+std::optional<int> integer(const QString &text)
+{
+    const auto n = number(text);
+    if (!n)
+        return std::nullopt;
+    const double v = n->toDouble();
+    if (v != std::floor(v) || v < double(std::numeric_limits<int>::min()) || v > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(v);
+}
+
+QString badIntegerMessage(const QString &text)
+{
+    return QStringLiteral("“%1”不是有效的整数，请重新输入！").arg(text.trimmed());
 }
 
 }  // namespace Sql

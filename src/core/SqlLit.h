@@ -39,6 +39,10 @@ QString likePrefix(const QString &field, const QString &text);
 
 // The message shown when a typed number is refused.
 QString badNumberMessage(const QString &text);
+// A typed whole number for an integer column: nullopt for anything else
+// (fractions and values out of range included).
+std::optional<int> integer(const QString &text);
+QString badIntegerMessage(const QString &text);
 
 }  // namespace Sql
 

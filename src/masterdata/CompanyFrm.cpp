@@ -90,9 +90,6 @@ TfrmCompany::TfrmCompany(QWidget *parent) : QDialog(parent)
         for (int side = 0; side < 2; ++side) {
             auto *e = new QLineEdit(base);
             e->setObjectName(QStringLiteral("edt") + fields[side]);
-            if (const ColumnDef *c = Schema::builtin().column(QStringLiteral("DicComp"), fields[side]))
-                if (c->size > 0)
-                    e->setMaxLength(c->size);
             auto *l = new QLabel(captions[side] + QStringLiteral("："), base);
             l->setBuddy(e);
             grid->addWidget(l, row, side * 2, Qt::AlignRight);

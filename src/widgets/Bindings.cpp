@@ -13,6 +13,22 @@
 
 static const QDate kNullDate(1900, 1, 1);
 
+const ColumnDef *boundColumn(const RecordSet *rs, const QString &field)
+{
+    const int i = rs->fieldIndex(field);
+    if (i >= 0 && rs->field(i).column)
+        return rs->field(i).column;
+    return Schema::builtin().column(rs->table(), field);
+}
+
+int typedLengthLimit(const RecordSet *rs, const QString &field, int storedLength)
+{
+    const ColumnDef *c = boundColumn(rs, field);
+    if (!c || c->type != ColumnDef::Text || c->size <= 0)
+        return 0;
+    return qMax(c->size, storedLength);
+}
+
 void setupNullableDate(QDateTimeEdit *e)
 {
     e->setMinimumDate(kNullDate);
@@ -140,13 +156,23 @@ void DataBinder::show(const Binding &b)
     const bool has = rs_->recNo() >= 0;
     const QVariant v = has ? rs_->value(b.field) : QVariant();
     switch (b.kind) {
-    case Text: static_cast<QLineEdit *>(b.w.data())->setText(has ? rs_->text(b.field) : QString()); break;
+    case Text: {
+        auto *e = static_cast<QLineEdit *>(b.w.data());
+        const QString t = has ? rs_->text(b.field) : QString();
+        if (const int limit = typedLengthLimit(rs_, b.field, int(t.size())))
+            e->setMaxLength(limit);
+        e->setText(t);
+        break;
+    }
     case Number:
         static_cast<QLineEdit *>(b.w.data())->setText(v.isNull() ? QString() : FormatFloat(b.format, v.toDouble()));
         break;
     case Combo: {
         auto *c = static_cast<QComboBox *>(b.w.data());
         const QString t = v.toString();
+        if (c->lineEdit())
+            if (const int limit = typedLengthLimit(rs_, b.field, int(t.size())))
+                c->lineEdit()->setMaxLength(limit);
         int i = c->findData(t);
         if (i < 0)
             i = c->findText(t);

@@ -63,6 +63,13 @@ private:
     bool showing_ = false;
 };
 
+// The schema column behind a field of a record set (by its table, else by the
+// column's name), or null; its size limits what a person may type.
+const ColumnDef *boundColumn(const RecordSet *rs, const QString &field);
+// The longest text a person may type into a field: the column's size, but
+// never shorter than the text already stored (0: no limit).
+int typedLengthLimit(const RecordSet *rs, const QString &field, int storedLength);
+
 // A null date shown in a date edit: the minimum date with blank text.
 void setupNullableDate(QDateTimeEdit *e);
 

@@ -1,6 +1,8 @@
 #include "DataGrid.h"
 
+#include "Bindings.h"
 #include "MessageBoxes.h"
+#include "core/Messages.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -176,7 +178,80 @@ public:
         return QStyledItemDelegate::editorEvent(e, m, option, index);
     }
 
+    // Number cells are typed as text and checked as the bound number boxes
+    // check them; text cells take their maximum length from the schema.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (numberKind(index) != QMetaType::UnknownType) {
+            auto *e = new QLineEdit(parent);
+            e->setFrame(false);
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return e;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        const QVariant v = index.data(Qt::EditRole);
+        if (e && numberKind(index) != QMetaType::UnknownType) {
+            e->setText(v.isNull() || !v.isValid() ? QString() : Sql::number(v.toDouble()));
+            return;
+        }
+        if (e && grid_->rs_) {
+            const int f = grid_->model_->fieldOf(index.column());
+            if (f >= 0)
+                if (const int limit = typedLengthLimit(grid_->rs_, grid_->rs_->fieldName(f), int(v.toString().size())))
+                    e->setMaxLength(limit);
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        const QMetaType::Type kind = numberKind(index);
+        if (!e || kind == QMetaType::UnknownType) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        const QString text = e->text();
+        if (text.trimmed().isEmpty()) {
+            model->setData(index, QVariant(), Qt::EditRole);
+            return;
+        }
+        if (kind == QMetaType::Int) {
+            const auto n = Sql::integer(text);
+            if (!n) {
+                Msg::info(Sql::number(text) ? Sql::badIntegerMessage(text) : Sql::badNumberMessage(text));
+                return;
+            }
+            model->setData(index, *n, Qt::EditRole);
+            return;
+        }
+        const auto n = Sql::number(text);
+        if (!n) {
+            Msg::info(Sql::badNumberMessage(text));
+            return;
+        }
+        model->setData(index, n->toDouble(), Qt::EditRole);
+    }
+
 private:
+    // Int or Double for a number field, else UnknownType.
+    QMetaType::Type numberKind(const QModelIndex &index) const
+    {
+        if (!grid_->rs_)
+            return QMetaType::UnknownType;
+        const int f = grid_->model_->fieldOf(index.column());
+        if (f < 0)
+            return QMetaType::UnknownType;
+        switch (grid_->rs_->field(f).type) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: return QMetaType::Int;
+        case QMetaType::Double: return QMetaType::Double;
+        default: return QMetaType::UnknownType;
+        }
+    }
     DataGrid *grid_;
 };
 

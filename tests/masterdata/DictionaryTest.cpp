@@ -227,4 +227,42 @@ TEST_F(DictionaryTest, NewDatabaseStartsWithTheCommonListsAndOneRootPerGroup)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TPostalArea")) + count(QStringLiteral("select count(*) from TBankAccount")), 0);
 }
 
+// Bound text boxes take their maximum length from the schema on every engine:
+// an over-long name is held to the column instead of failing on the server or
+// being stored whole on SQLite.
+class DictionaryLengthTest : public DictionaryTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        DictionaryTest::SetUp();
+        if (GetParam() == Engine::PostgreSQL) {
+            if (!TestPg::available())
+                GTEST_SKIP() << "no PostgreSQL server (VOSSEL_PG_HOST unset)";
+            LinkParams p;
+            QString error;
+            ASSERT_TRUE(TestPg::freshDatabase(p, &error)) << error.toStdString();
+            ASSERT_TRUE(db().open(p, &error)) << error.toStdString();
+        }
+    }
+};
+
+TEST_P(DictionaryLengthTest, LongNamesAreHeldToTheColumn)
+{
+    const QString name = QString(60, QChar(0x957F)) + QString(60, QLatin1Char('n'));  // 120 characters, column of 100
+    const QString memo = QString(300, QChar(0x5907));                                  // column of 255
+    QPointer<TfrmOther> d = new TfrmOther(QStringLiteral("测试列表"));
+    d->show();
+    click(d, "btnNew");
+    type(d, "edtOtherName", name);
+    type(d, "edtOtherMemo", memo);
+    EXPECT_EQ(edit(d, "edtOtherName")->text(), name.left(100));
+    click(d, "btnSave");
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("select OtherName from DicOther where OtherType='测试列表'")), name.left(100));
+    EXPECT_EQ(stored(QStringLiteral("select OtherMemo from DicOther where OtherType='测试列表'")), memo.left(255));
+    delete d.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DictionaryLengthTest, VOSSEL_ENGINES);
+
 }  // namespace

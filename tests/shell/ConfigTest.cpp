@@ -392,4 +392,73 @@ TEST_F(ConfigTest, BillSetReportsRejectedRules)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicBill")).toInt(), 16);
 }
 
+// 单据设置 typed as a new user would, on each engine: an over-long prefix is
+// held to the column's length, and what is not a number is refused with the
+// program's message instead of being stored as 0.
+class BillGridTest : public ConfigTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        if (GetParam() == Engine::PostgreSQL) {
+            if (!TestPg::available())
+                GTEST_SKIP() << "no PostgreSQL server (VOSSEL_PG_HOST unset)";
+            LinkParams p;
+            QString error;
+            ASSERT_TRUE(TestPg::freshDatabase(p, &error)) << error.toStdString();
+            ASSERT_TRUE(db().open(p, &error)) << error.toStdString();
+            loginState().dbKind = db().dbKind();
+        }
+    }
+};
+
+TEST_P(BillGridTest, TypedCellsKeepToTheirColumns)
+{
+    const QString longPrefix = QStringLiteral("前缀一二三四五六七八九十甲乙丙丁戊己庚辛壬");  // 21 characters
+    ASSERT_EQ(longPrefix.size(), 21);
+    struct Case {
+        int column;  // 4 前缀1, 6 日期长度, 7 序列长度
+        QString typed, message, stored;
+    };
+    const Case cases[] = {
+        {4, longPrefix, QString(), longPrefix.left(20)},
+        {6, QStringLiteral("abc"), QStringLiteral("“abc”不是有效的数字，请重新输入！"), QStringLiteral("2")},
+        {7, QStringLiteral("1e309"), QStringLiteral("“1e309”不是有效的数字，请重新输入！"), QStringLiteral("4")},
+        {7, QStringLiteral("1,000"), QStringLiteral("“1,000”不是有效的数字，请重新输入！"), QStringLiteral("4")},
+        {7, QStringLiteral("2.5"), QStringLiteral("“2.5”不是有效的整数，请重新输入！"), QStringLiteral("4")},
+        {7, QStringLiteral(" 6 "), QString(), QStringLiteral("6")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ASSERT_TRUE(db().exec(QStringLiteral("update DicBill set BillPrefix1='',BillDateLenght=2,BillNumLenght=4 where BillID=1")));
+        messages.clear();
+        ModalScript script;
+        QString held;
+        script.steps.push_back([&](QDialog *d) {
+            d->show();
+            DataGrid *grid = child<DataGrid>(d, "dbgrdhDicBill");
+            click(d, "btnEdit");
+            QAbstractItemModel *m = grid->view()->model();
+            int row = 0;
+            while (row < m->rowCount() && m->index(row, 0).data().toInt() != 1)
+                ++row;
+            held = typeIntoCell(grid, row, c.column, c.typed);
+            click(d, "btnSave");
+            pressEscape(d);
+            return d->result();
+        });
+        Modules::runAction(QStringLiteral("mniBillSet"));
+        if (c.column == 4)
+            EXPECT_EQ(held, longPrefix.left(20));  // the cell takes no more than its column holds
+        if (c.message.isEmpty())
+            EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+        else
+            EXPECT_EQ(messages.texts(), QStringList{c.message});
+        const char *field = c.column == 4 ? "BillPrefix1" : c.column == 6 ? "BillDateLenght" : "BillNumLenght";
+        EXPECT_EQ(db().scalar(QStringLiteral("select %1 from DicBill where BillID=1").arg(QLatin1String(field))).toString(), c.stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BillGridTest, VOSSEL_ENGINES);
+
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
 // Driving windows in tests: finding a control by its objectName, and running
 // each modal window that opens with the next scripted step.
+#include "widgets/DataGrid.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,3 +38,25 @@ struct ModalScript {
     ModalScript(const ModalScript &) = delete;
     ModalScript &operator=(const ModalScript &) = delete;
 };
+
+// Types text into a grid cell as a person would: the cell's editor opens,
+// takes the text as one input (as an input method commits Chinese) and Enter
+// commits it. Returns what the editor held when Enter was pressed.
+inline QString typeIntoCell(DataGrid *grid, int row, int column, const QString &text)
+{
+    QTableView *v = grid->view();
+    const QModelIndex i = v->model()->index(row, column);
+    v->setCurrentIndex(i);
+    v->edit(i);
+    auto *e = qobject_cast<QLineEdit *>(v->indexWidget(i));
+    EXPECT_NE(e, nullptr) << "no text editor in cell " << row << "," << column;
+    if (!e)
+        return QString();
+    e->selectAll();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(e, &press);
+    const QString held = e->text();
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return held;
+}
