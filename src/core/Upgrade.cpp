@@ -42,7 +42,11 @@ QString newerMessage(int recorded)
         .arg(kDataVersion);
 }
 
-static bool tableExists(Database &db, const QString &table) { return !db.handle().record(table).isEmpty(); }
+// The columns of a table, empty when there is none. Unquoted names are folded
+// to lower case by PostgreSQL; the other engines ignore their case.
+static QSqlRecord columnsOf(Database &db, const QString &table) { return db.handle().record(table.toLower()); }
+
+static bool tableExists(Database &db, const QString &table) { return !columnsOf(db, table).isEmpty(); }
 
 int recordedVersion(Database &db, QString *error)
 {
@@ -139,7 +143,7 @@ bool makePlan(Database &db, const QVector<Seed::TableRows> &seed, Plan &plan, QS
         return fail(db.lastError());
     QHash<QString, QSqlRecord> records;
     for (const TableDef *t : Schema::builtin().tables(QStringLiteral("business"))) {
-        const QSqlRecord rec = db.handle().record(t->name);
+        const QSqlRecord rec = columnsOf(db, t->name);
         records.insert(t->name.toLower(), rec);
         if (rec.isEmpty()) {
             plan.tables << t;

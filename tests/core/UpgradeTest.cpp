@@ -18,8 +18,8 @@ namespace {
 class UpgradeTest : public EngineFixture {
 protected:
     int count(const QString &sql) { return database().scalar(sql).toInt(); }
-    bool hasTable(const QString &t) { return !database().handle().record(t).isEmpty(); }
-    bool hasColumn(const QString &t, const QString &c) { return database().handle().record(t).contains(c); }
+    bool hasTable(const QString &t) { return !database().handle().record(t.toLower()).isEmpty(); }
+    bool hasColumn(const QString &t, const QString &c) { return database().handle().record(t.toLower()).contains(c); }
     QStringList backups() const
     {
         return QDir(dir_->path() + QStringLiteral("/Database")).entryList({QStringLiteral("Vossel.mdb-*")}, QDir::Files);
@@ -136,7 +136,7 @@ TEST_P(UpgradeTest, LostTableColumnIndexAndSeedRowsComeBack)
         EXPECT_EQ(QFileInfo(r.backupFile).fileName(), backups()[0]);
         Database copy(QStringLiteral("backup_copy"));
         ASSERT_TRUE(copy.openSqliteFile(r.backupFile));
-        EXPECT_TRUE(copy.handle().record(QStringLiteral("DicTips")).isEmpty());
+        EXPECT_TRUE(copy.handle().record(QStringLiteral("dictips")).isEmpty());
     } else {
         EXPECT_TRUE(r.backupFile.isEmpty());
     }
