@@ -126,7 +126,8 @@ bool ExportGridToFile(DataGrid *grid, const QString &defaultName, bool allRows)
 
     QString error;
     const QString title = QFileInfo(target).completeBaseName();
-    const bool ok = WriteExportFile(format, table, tmp.fileName(), title, &error, progress);
+    ExportNotes notes;
+    const bool ok = WriteExportFile(format, table, tmp.fileName(), title, &error, progress, &notes);
     dlg.reset();
     if (!ok) {
         if (!error.isEmpty())
@@ -144,5 +145,12 @@ bool ExportGridToFile(DataGrid *grid, const QString &defaultName, bool allRows)
     }
     tmp.setAutoRemove(false);
     grid->view()->clearSelection();
+    if (notes.cutCells > 0) {
+        const QString where = notes.firstRow < 0 ? QStringLiteral("标题行") : QStringLiteral("第 %1 行").arg(notes.firstRow + 1);
+        Msg::info(QStringLiteral("导出完成。有 %1 个单元格的文字超过该文件格式允许的 %2 个字符，已被截断（首个在%3“%4”列）。")
+                      .arg(notes.cutCells)
+                      .arg(notes.limit)
+                      .arg(where, table.columns.value(notes.firstColumn).caption));
+    }
     return true;
 }

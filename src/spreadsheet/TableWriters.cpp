@@ -258,7 +258,28 @@ bool WriteRtf(const ExportTable &t, const QString &path, QString *error, const E
     return f.finish(error);
 }
 
-bool WriteXlsx(const ExportTable &t, const QString &path, QString *error, const ExportProgress &progress)
+void ExportNotes::noteCut(int row, int column, int max)
+{
+    if (cutCells++ == 0) {
+        firstRow = row;
+        firstColumn = column;
+    }
+    limit = max;
+}
+
+QString FitCellText(const QString &s, int max, ExportNotes *notes, int row, int column)
+{
+    if (s.size() <= max)
+        return s;
+    QString t = s.left(max);
+    if (t.back().isHighSurrogate())
+        t.chop(1);
+    if (notes)
+        notes->noteCut(row, column, max);
+    return t;
+}
+
+bool WriteXlsx(const ExportTable &t, const QString &path, QString *error, const ExportProgress &progress, ExportNotes *notes)
 {
     constexpr int kRowsPerSheet = 1048575;  // under the caption row
     constexpr int kMaxColumns = 16384;
@@ -293,7 +314,9 @@ bool WriteXlsx(const ExportTable &t, const QString &path, QString *error, const 
         lxw_worksheet *ws = workbook_add_worksheet(wb, QStringLiteral("Sheet%1").arg(s + 1).toUtf8().constData());
         for (int c = 0; c < cols; ++c) {
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(1, t.columns[c].width) / 7.0, nullptr);
-            worksheet_write_string(ws, 0, lxw_col_t(c), t.columns[c].caption.left(kMaxCellChars).toUtf8().constData(), bold);
+            worksheet_write_string(ws, 0, lxw_col_t(c),
+                                   FitCellText(t.columns[c].caption, kMaxCellChars, s == 0 ? notes : nullptr, -1, c).toUtf8().constData(),
+                                   bold);
         }
         const int first = s * kRowsPerSheet;
         const int last = qMin(rows, first + kRowsPerSheet);
@@ -311,9 +334,10 @@ bool WriteXlsx(const ExportTable &t, const QString &path, QString *error, const 
                 if (ExportTable::isNumber(v)) {
                     worksheet_write_number(ws, row, lxw_col_t(c), v.toDouble(), colFormat[c]);
                 } else {
-                    const QString s = v.toString();
-                    if (!s.isEmpty())
-                        worksheet_write_string(ws, row, lxw_col_t(c), s.left(kMaxCellChars).toUtf8().constData(), nullptr);
+                    const QString text = v.toString();
+                    if (!text.isEmpty())
+                        worksheet_write_string(ws, row, lxw_col_t(c), FitCellText(text, kMaxCellChars, notes, r, c).toUtf8().constData(),
+                                               nullptr);
                 }
             }
         }
@@ -332,11 +356,11 @@ bool WriteXlsx(const ExportTable &t, const QString &path, QString *error, const 
 }
 
 bool WriteExportFile(ExportFormat format, const ExportTable &t, const QString &path, const QString &title,
-                     QString *error, const ExportProgress &progress)
+                     QString *error, const ExportProgress &progress, ExportNotes *notes)
 {
     switch (format) {
-    case ExportFormat::Xls: return WriteXls(t, path, error, progress);
-    case ExportFormat::Xlsx: return WriteXlsx(t, path, error, progress);
+    case ExportFormat::Xls: return WriteXls(t, path, error, progress, notes);
+    case ExportFormat::Xlsx: return WriteXlsx(t, path, error, progress, notes);
     case ExportFormat::Csv: return WriteCsv(t, path, error, progress);
     case ExportFormat::Html: return WriteHtml(t, path, title, error, progress);
     case ExportFormat::Rtf: return WriteRtf(t, path, error, progress);

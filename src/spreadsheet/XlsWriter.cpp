@@ -62,18 +62,7 @@ bool compressible(const QString &s)
     return true;
 }
 
-// Cell text as stored: at most what two SST records hold (16,444 Latin-1 or
-// 8,221 other characters, below Excel's own 32,767).
-QString cellText(const QString &s)
-{
-    const int max = compressible(s) ? (kMaxRecord - 3) + (kMaxRecord - 1) : (kMaxRecord - 3) / 2 + (kMaxRecord - 1) / 2;
-    if (s.size() <= max)
-        return s;
-    QString t = s.left(max);
-    if (t.back().isHighSurrogate())
-        t.chop(1);
-    return t;
-}
+constexpr int kMaxCellChars = 32767;  // Excel's own limit per cell
 
 void putChars(Out &o, const QString &s, int from, int n, bool compressed)
 {
@@ -197,9 +186,12 @@ void writeSst(Out &o, const SstBuilder &sst)
         const bool comp = compressible(s);
         const int cs = comp ? 1 : 2;
         const int len = int(s.size());
-        // A string never spans more than two records (readers such as
-        // libfreexl expect the rest of a split string in one CONTINUE).
-        if (room() < 3 + (len > 0 ? cs : 0) || len > (room() - 3) / cs + (kMaxRecord - 1) / cs)
+        // The string's header and its first character share a record; the
+        // rest runs on through as many CONTINUE records as it needs. A text
+        // that fits two records starts a fresh one when it would need a third
+        // from here (some readers take one CONTINUE per string).
+        const int twoRecords = (kMaxRecord - 3) / cs + (kMaxRecord - 1) / cs;
+        if (room() < 3 + (len > 0 ? cs : 0) || (len <= twoRecords && len > (room() - 3) / cs + (kMaxRecord - 1) / cs))
             next();
         if (i % dsst == 0)
             buckets.push_back({quint32(o.size()), quint16(o.size() - rec)});
@@ -339,7 +331,7 @@ bool writeCompoundFile(const QString &path, QByteArray stream, QString *error)
 
 }  // namespace
 
-bool WriteXls(const ExportTable &t, const QString &path, QString *error, const ExportProgress &progress)
+bool WriteXls(const ExportTable &t, const QString &path, QString *error, const ExportProgress &progress, ExportNotes *notes)
 {
     const int cols = qMin(t.columnCount(), kMaxColumns);
     const int rows = t.rowCount();
@@ -363,7 +355,7 @@ bool WriteXls(const ExportTable &t, const QString &path, QString *error, const E
     // Strings first: the SST precedes the sheets in the stream.
     SstBuilder sst;
     for (int c = 0; c < cols; ++c)
-        sst.add(cellText(t.columns[c].caption));
+        sst.add(FitCellText(t.columns[c].caption, kMaxCellChars, notes, -1, c));
     std::vector<quint32> cellString(size_t(rows) * size_t(cols), 0);
     for (int r = 0; r < rows; ++r) {
         const QVector<QVariant> &row = t.rows[size_t(r)];
@@ -373,7 +365,7 @@ bool WriteXls(const ExportTable &t, const QString &path, QString *error, const E
                 continue;
             const QString s = v.toString();
             if (!s.isEmpty())
-                cellString[size_t(r) * cols + c] = sst.add(cellText(s)) + 1;
+                cellString[size_t(r) * cols + c] = sst.add(FitCellText(s, kMaxCellChars, notes, r, c)) + 1;
         }
         if (progress && (r & 4095) == 0 && !progress(r / 4, rows))
             return false;

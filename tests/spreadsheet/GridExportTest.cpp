@@ -423,4 +423,50 @@ TEST_F(GridExportTest, TypedColumnsAsTheGridShowsThem)
     EXPECT_EQ(csv.rows[1], (QVector<QVariant>{QStringLiteral("2026-03-05"), QStringLiteral("是"), QStringLiteral("12.5"),
                                               QStringLiteral("7")}));
 }
+// Texts up to Excel's 32,767 characters arrive whole in both workbook kinds;
+// longer ones are cut there and the closing message says so (no message
+// otherwise).
+TEST_F(GridExportTest, WorkbookCellsHoldLongTextsAndCutsAreNoted)
+{
+    // 备注 is the fifth column on screen.
+    auto memoOf = [this](const QString &file, int row) {
+        const QString path = outDir() + QLatin1Char('/') + file;
+        if (file.endsWith(QLatin1String(".xls"))) {
+            QString error;
+            const auto cells = readXlsTexts(path, &error);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            return cells.value({row, 4});
+        }
+        const ReadSheet s = readXlsx(path);
+        EXPECT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+        return s.rows.value(row).value(4).toString();
+    };
+    const QString whole = QString(32767, QChar(0x957F));
+    const QString tooLong = QString(40000, QChar(0x5B57));
+    ASSERT_TRUE(db().exec(QStringLiteral("update TExport set ExpMemo=") + Sql::quoted(whole) + QStringLiteral(" where ExpCode='A001'")));
+    openAndMove();
+    for (int filter : {1, 6}) {
+        SCOPED_TRACE(filter);
+        const QString file = filter == 1 ? QStringLiteral("long.xls") : QStringLiteral("long.xlsx");
+        answer(file, filter);
+        messages.clear();
+        ASSERT_TRUE(ExportGridToFile(grid.get(), QStringLiteral("长文本")));
+        EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+        EXPECT_EQ(memoOf(file, 1), whole);
+    }
+    ASSERT_TRUE(db().exec(QStringLiteral("update TExport set ExpMemo=") + Sql::quoted(tooLong) + QStringLiteral(" where ExpCode in ('A001','D004')")));
+    openAndMove();
+    for (int filter : {1, 6}) {
+        SCOPED_TRACE(filter);
+        const QString file = filter == 1 ? QStringLiteral("cut.xls") : QStringLiteral("cut.xlsx");
+        answer(file, filter);
+        messages.clear();
+        ASSERT_TRUE(ExportGridToFile(grid.get(), QStringLiteral("长文本")));
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("导出完成。有 2 个单元格的文字超过该文件格式允许的 32767 个字符，已被截断（首个在第 1 行“备注”列）。")});
+        EXPECT_EQ(memoOf(file, 1), tooLong.left(32767));
+        EXPECT_EQ(memoOf(file, 4), tooLong.left(32767));
+    }
+}
+
 }  // namespace

@@ -56,6 +56,77 @@ QVector<ReadSheet> readXls(const QString &path)
     return out;
 }
 
+QMap<QPair<int, int>, QString> readXlsTexts(const QString &path, QString *error)
+{
+    QMap<QPair<int, int>, QString> out;
+    const QByteArray b = fileBytes(path);
+    // Little-endian unsigned value of n bytes.
+    auto le = [](const QByteArray &d, qsizetype at, int n) {
+        quint32 v = 0;
+        for (int k = n - 1; k >= 0; --k)
+            v = (v << 8) | quint8(d[at + k]);
+        return v;
+    };
+    auto fail = [&](const QString &m) {
+        if (error)
+            *error = m;
+        return QMap<QPair<int, int>, QString>();
+    };
+    QVector<QByteArray> sst;  // the SST record and its CONTINUE records
+    QStringList strings;
+    int eofs = 0;
+    for (qsizetype at = 512; at + 4 <= b.size() && eofs < 2;) {
+        const quint32 id = le(b, at, 2), len = le(b, at + 2, 2);
+        const QByteArray data = b.mid(at + 4, len);
+        at += 4 + len;
+        if (id == 0x000A)
+            ++eofs;
+        else if (id == 0x00FC || (id == 0x003C && !sst.isEmpty() && strings.isEmpty()))
+            sst << data;
+        else if (id == 0x00FD) {
+            if (strings.isEmpty() && !sst.isEmpty()) {
+                // Decode the table: a string's characters run on through the
+                // next records, each of which restates the character width.
+                int rec = 0, pos = 8;
+                const quint32 count = le(sst[0], 4, 4);
+                for (quint32 i = 0; i < count; ++i) {
+                    if (pos >= sst[rec].size()) {
+                        ++rec;
+                        pos = 0;
+                    }
+                    if (rec >= sst.size() || pos + 3 > sst[rec].size())
+                        return fail(QStringLiteral("string header split or missing"));
+                    const QByteArray &r = sst[rec];
+                    int left = int(le(r, pos, 2));
+                    bool wide = quint8(r[pos + 2]) & 1;
+                    pos += 3;
+                    QString s;
+                    while (left > 0) {
+                        if (pos >= sst[rec].size()) {
+                            if (++rec >= sst.size())
+                                return fail(QStringLiteral("string runs past the table"));
+                            wide = quint8(sst[rec][0]) & 1;
+                            pos = 1;
+                        }
+                        const QByteArray &c = sst[rec];
+                        const int n = qMin(left, int(c.size() - pos) / (wide ? 2 : 1));
+                        for (int k = 0; k < n; ++k)
+                            s += wide ? QChar(quint16(le(c, pos + 2 * k, 2))) : QChar(quint8(c[pos + k]));
+                        pos += n * (wide ? 2 : 1);
+                        left -= n;
+                    }
+                    strings << s;
+                }
+            }
+            const quint32 isst = le(data, 6, 4);
+            if (isst >= quint32(strings.size()))
+                return fail(QStringLiteral("string index out of range"));
+            out.insert({int(le(data, 0, 2)), int(le(data, 2, 2))}, strings[int(isst)]);
+        }
+    }
+    return out;
+}
+
 static QByteArray zipEntry(zip_t *z, const char *name)
 {
     zip_stat_t st;

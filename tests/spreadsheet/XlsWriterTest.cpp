@@ -41,26 +41,41 @@ TEST_F(XlsWriterTest, SharedStringsAcrossContinueRecords)
     texts << QString(10000, QChar(0x4E2D)) << QString(9000, QLatin1Char('a'))
           << QString(4100, QLatin1Char('b')) + QString(4100, QChar(0x6587)) << QString(20000, QChar(0xE9))
           << QString(7990, QLatin1Char('x')) << QString(17000, QLatin1Char('y')) << QString(8221, QChar(0x5B57))
-          << QString(16444, QLatin1Char('z'));
+          << QString(16444, QLatin1Char('z')) << QString(32767, QChar(0x4E2D)) << QString(32767, QLatin1Char('q'))
+          << QString(33000, QChar(0x6587));
     for (int i = 0; i < 3000; ++i)
         texts << (i % 3 == 0 ? QStringLiteral("中文%1").arg(i) : QStringLiteral("text-%1-").arg(i).repeated(1 + i % 7));
     texts << texts[5];  // a repeated string is stored once
     for (const QString &s : texts)
         t.rows.push_back({s});
-    ASSERT_TRUE(WriteXls(t, path("sst.xls")));
-    const QVector<ReadSheet> s = readXls(path("sst.xls"));
+    ExportNotes notes;
+    ASSERT_TRUE(WriteXls(t, path("sst.xls"), nullptr, {}, &notes));
+    EXPECT_EQ(notes.cutCells, 1);
+    EXPECT_EQ(notes.firstRow, 10);
+    EXPECT_EQ(notes.limit, 32767);
+    QString error;
+    const auto cells = readXlsTexts(path("sst.xls"), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(cells.size(), texts.size() + 1);
+    // Up to Excel's own 32,767 characters a text runs on through as many
+    // CONTINUE records as it needs; longer ones are cut and noted.
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(cells.value({i + 1, 0}), texts[i].left(32767)) << "row " << i;
+}
+
+// Texts of at most two records are also read by libfreexl.
+TEST_F(XlsWriterTest, TextsWithinTwoRecordsReadByAnotherReader)
+{
+    ExportTable t = table({QStringLiteral("文本")});
+    const QStringList texts = {QString(8000, QChar(0x4E2D)), QString(16000, QLatin1Char('a')), QStringLiteral("短")};
+    for (const QString &s : texts)
+        t.rows.push_back({s});
+    ASSERT_TRUE(WriteXls(t, path("two.xls")));
+    const QVector<ReadSheet> s = readXls(path("two.xls"));
     ASSERT_EQ(s.size(), 1);
     ASSERT_TRUE(s[0].error.isEmpty()) << s[0].error.toStdString();
-    ASSERT_EQ(s[0].rows.size(), texts.size() + 1);
-    // Longer texts are cut to what two records hold.
-    auto stored = [](const QString &x) {
-        bool latin1 = true;
-        for (QChar c : x)
-            latin1 = latin1 && c.unicode() < 0x100;
-        return x.left(latin1 ? 16444 : 8221);
-    };
     for (int i = 0; i < texts.size(); ++i)
-        ASSERT_EQ(s[0].rows[i + 1][0].toString(), stored(texts[i])) << "row " << i;
+        EXPECT_EQ(s[0].rows[i + 1][0].toString(), texts[i]);
 }
 
 // More rows than a BIFF8 sheet holds continue on a second sheet under the
