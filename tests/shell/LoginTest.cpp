@@ -205,6 +205,51 @@ TEST_F(LoginTest, PlusButtonTakesTheDatabasePasswordFromTheSettings)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("KW20462086420"), QStringLiteral("换过的密码")}));
 }
 
+// The link editor's test opens the link too: an older database is upgraded
+// (one line) and the link saved; a newer one is refused and nothing saved.
+TEST_F(LoginTest, LinkTestUpgradesAnOlderDatabaseAndRefusesANewerOne)
+{
+    ASSERT_TRUE(QFile::copy(Paths::databaseDir() + QStringLiteral("/Vossel.mdb"), Paths::databaseDir() + QStringLiteral("/Old.mdb")));
+    QFile::setPermissions(Paths::databaseDir() + QStringLiteral("/Old.mdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        Database old(QStringLiteral("old_db"));
+        LinkParams p;
+        p.database = QStringLiteral("Old.mdb");
+        ASSERT_TRUE(old.open(p));
+        ASSERT_TRUE(old.exec(QStringLiteral("drop table SysVersion")));
+    }
+    ModalScript script;
+    QStringList saidAtNewer;
+    script.steps.push_back([&](QDialog *d) {
+        child<QLineEdit>(d, "edtLinksCode")->setText(QStringLiteral("03"));
+        child<QLineEdit>(d, "edtLinksDB")->setText(QStringLiteral("Old.mdb"));
+        child<QPushButton>(d, "btnOK")->click();
+        return d->result();
+    });
+    child<QPushButton>(login.get(), "btnNewLinks")->click();
+    ASSERT_EQ(messages.log.size(), 1u) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("数据库已由数据版本 0 升级到 %1：新建数据表 1 个。").arg(kDataVersion)))
+        << messages.last().toStdString();
+    EXPECT_EQ(linksScalar(QStringLiteral("select LinksDB from Links where LinksCode='03'")).toString(), QStringLiteral("Old.mdb"));
+    EXPECT_EQ(Upgrade::recordedVersion(db()), kDataVersion);
+
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into SysVersion (VersionNo,VersionNote) values (%1,'newer')").arg(kDataVersion + 1)));
+    messages.clear();
+    bool stayedOpen = false;
+    script.steps.push_back([&](QDialog *d) {
+        child<QLineEdit>(d, "edtLinksCode")->setText(QStringLiteral("04"));
+        child<QLineEdit>(d, "edtLinksDB")->setText(QStringLiteral("Old.mdb"));
+        child<QPushButton>(d, "btnOK")->click();
+        stayedOpen = d->result() != QDialog::Accepted;
+        saidAtNewer = messages.texts();
+        return int(QDialog::Rejected);
+    });
+    child<QPushButton>(login.get(), "btnNewLinks")->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(saidAtNewer, QStringList{Upgrade::newerMessage(kDataVersion + 1)});
+    EXPECT_EQ(linksScalar(QStringLiteral("select count(*) from Links where LinksCode='04'")).toInt(), 0);
+}
+
 TEST_F(LoginTest, GuardedLinkNeedsItsPasswordToBeDeleted)
 {
     ASSERT_TRUE(linksExec(QStringLiteral("insert into Links (LinksCode,LinksName,LinksSetPassWord,LinksMode,LinksDB) values ('02','受保护',")
