@@ -304,6 +304,36 @@ TEST_P(DocumentSaveTest, AFaultAnywhereStoresNothingAndTheRetryStoresOnce)
     }
 }
 
+TEST_P(DocumentSaveTest, AFailedEditKeepsItsDeletesChangesAndNewRowsPending)
+{
+    Doc d = newDoc(QStringLiteral("Q001"));
+    ASSERT_TRUE(save(d));
+    Doc e = openDoc(QStringLiteral("Q001"));
+    ASSERT_TRUE(e.items->locate(QStringLiteral("SItemCode"), QStringLiteral("P2")));
+    const int id2 = e.items->value(QStringLiteral("SItemID")).toInt();
+    e.items->setValue(QStringLiteral("SItemPrice"), 4);
+    e.parts->first();
+    ASSERT_TRUE(e.parts->remove());
+    e.charges->first();
+    ASSERT_TRUE(e.charges->remove());
+    e.parts->append();
+    e.parts->setValue(QStringLiteral("SPartItemID"), id2);
+    e.parts->setValue(QStringLiteral("SPartName"), QStringLiteral("新部件"));
+    e.formula = [](const QString &) { return QStringLiteral("update TSaveItem set SItemAmount='x' || "); };
+    const QStringList stored = dump(), sets = state(e);
+    EXPECT_FALSE(save(e));
+    EXPECT_EQ(dump(), stored);
+    EXPECT_EQ(state(e), sets);
+    EXPECT_EQ(e.parts->pendingCount() + e.items->pendingCount() + e.charges->pendingCount(), 4);
+    e.formula = lineFormula;
+    QString error;
+    ASSERT_TRUE(save(e, &error)) << error.toStdString();
+    EXPECT_EQ(count(QStringLiteral("TSaveItem"), QStringLiteral("SItemAmount=8 and SItemID=") + Sql::number(id2)), 1);
+    EXPECT_EQ(count(QStringLiteral("TSavePart")), 6);
+    EXPECT_EQ(count(QStringLiteral("TSavePart"), QStringLiteral("SPartName='部件1-1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("TSaveCharge")), 0);
+}
+
 TEST_P(DocumentSaveTest, ANumberRedrawnAtSaveReachesTheLinesAndGoesBackOnFailure)
 {
     Doc d = newDoc(QStringLiteral("Q001"));
