@@ -66,6 +66,8 @@ public:
     void setLastError(const QString &e) { lastError_ = e; }
 
     bool transaction();
+    // True while a DocumentSave holds this connection's transaction.
+    bool isSaving() const { return saving_; }
     bool commit();
     bool rollback();
     bool savepoint(const QString &name);
@@ -89,9 +91,11 @@ public:
     bool createSchema(const Schema &schema, const QString &store, QString *error = nullptr);
 
 private:
+    friend class DocumentSave;
     QString name_;
     LinkMode mode_ = LinkMode::Access;
     bool sqlite_ = false;
+    bool saving_ = false;
     bool readOnly_ = false;
     QString displayPath_, filePath_, lastError_;
 };

@@ -507,7 +507,8 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
             const Field &f = fields_[size_t(i)];
             if (t && !t->column(f.name))
                 continue;  // a computed or joined column
-            if (f.column && f.column->type == ColumnDef::Identity && r.values.at(i).isNull()) {
+            if (f.column && f.column->type == ColumnDef::Identity
+                && (r.values.at(i).isNull() || isProvisionalIdentity(i, r.values.at(i)))) {
                 identityField = i;
                 continue;
             }
@@ -544,6 +545,9 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
     if (identityField >= 0) {
         const QVariant id = d->lastIdentity(q);
         if (id.isValid()) {
+            const QVariant &provisional = r.values.at(identityField);
+            if (!provisional.isNull())
+                identities_.insert(provisional.toLongLong(), id.toLongLong());
             r.values[identityField] = id.toInt();
             identityFilled_ = true;
         }
@@ -551,14 +555,40 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
     return true;
 }
 
+bool RecordSet::isProvisionalIdentity(int field, const QVariant &v) const
+{
+    const Field &f = fields_[size_t(field)];
+    return f.column && f.column->type == ColumnDef::Identity && !v.isNull() && v.toLongLong() < 0;
+}
+
+std::vector<RecordSet::Pending> RecordSet::pendingOrder() const
+{
+    std::vector<Pending> out;
+    for (size_t i = 0; i < deleted_.size(); ++i)
+        out.push_back({true, i});
+    // Updates before inserts: an update may free a unique value an insert takes.
+    for (const RowState wanted : {Modified, Inserted})
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i].alive && rows_[i].state == wanted)
+                out.push_back({false, i});
+    return out;
+}
+
 int RecordSet::apply()
 {
     applyErrors_.clear();
+    identities_.clear();
     if (!hasPending())
         return 0;
     Database *d = database();
     if (table_.isEmpty() || keyFields().isEmpty()) {
         lastError_ = QStringLiteral("record set has no table or key to apply to");
+        return -1;
+    }
+    if (d->isSaving()) {
+        // Its own commit would end the document save's transaction halfway.
+        lastError_ = QStringLiteral("a document save is open on this database: apply through it");
+        applyErrors_.append({QString(), lastError_});
         return -1;
     }
     if (!d->transaction()) {
@@ -590,22 +620,18 @@ int RecordSet::apply()
         applyErrors_.append({keyText(r), err});
         return false;
     };
-    for (size_t i = 0; i < deleted_.size(); ++i)
-        if (attempt(deleted_[i], true))
-            storedDeletes.push_back(i);
-    for (int phase = 0; phase < 2; ++phase) {
-        const RowState wanted = phase == 0 ? Modified : Inserted;
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            Row &r = rows_[i];
-            if (!r.alive || r.state != wanted)
-                continue;
-            const QVector<QVariant> before = r.values;
-            if (attempt(r, false)) {
-                storedRows.push_back(int(i));
-            } else {
-                r.values = before;
-            }
+    for (const Pending &p : pendingOrder()) {
+        if (p.isDelete) {
+            if (attempt(deleted_[p.index], true))
+                storedDeletes.push_back(p.index);
+            continue;
         }
+        Row &r = rows_[p.index];
+        const QVector<QVariant> before = r.values;
+        if (attempt(r, false))
+            storedRows.push_back(int(p.index));
+        else
+            r.values = before;
     }
     prepared_.clear();
     if (!d->commit()) {
@@ -626,10 +652,62 @@ int RecordSet::apply()
         // Rows now show the identity values the engine gave them.
         identityFilled_ = false;
         ++generation_;
-    emit beforeReset();
+        emit beforeReset();
         emit afterReset();
     }
     return int(applyErrors_.size());
+}
+
+bool RecordSet::applyAllOrNothing(QString *error)
+{
+    applyErrors_.clear();
+    identities_.clear();
+    if (!hasPending())
+        return true;
+    if (table_.isEmpty() || keyFields().isEmpty()) {
+        *error = objectName() + QStringLiteral(": record set has no table or key to apply to");
+        return false;
+    }
+    // No savepoint per row: the first rejected row ends the whole save, and
+    // prepared statements stay until the caller has rolled back (restore()).
+    prepared_.clear();
+    for (const Pending &p : pendingOrder()) {
+        Row &r = p.isDelete ? deleted_[p.index] : rows_[p.index];
+        QString err;
+        if (!applyRow(r, p.isDelete, &err)) {
+            applyErrors_.append({keyText(r), err});
+            const QString key = keyText(r);
+            *error = table_ + (key.isEmpty() ? QString() : QStringLiteral(" (") + key + QLatin1Char(')'))
+                + QStringLiteral(": ") + err;
+            return false;
+        }
+    }
+    prepared_.clear();
+    // Sent rows are settled now, so a second apply in the same save sends
+    // only later changes; the save's snapshot brings them back on rollback.
+    deleted_.clear();
+    for (Row &r : rows_) {
+        if (r.alive && r.state != Unchanged) {
+            r.state = Unchanged;
+            r.original.clear();
+        }
+    }
+    return true;
+}
+
+void RecordSet::restore(const Snapshot &s)
+{
+    prepared_.clear();
+    ++generation_;
+    emit beforeReset();
+    rows_ = s.rows;
+    deleted_ = s.deleted;
+    view_ = s.view;
+    cur_ = s.cur;
+    identityFilled_ = false;
+    identities_.clear();
+    emit afterReset();
+    emit afterScroll();
 }
 
 void RecordSet::rebuildView(bool keepCurrent)

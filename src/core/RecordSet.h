@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+class DocumentSave;
+
 class RecordSet : public QObject {
     Q_OBJECT
 public:
@@ -97,7 +99,10 @@ public:
 
     // Sends every pending change in one transaction, a savepoint per row. A row
     // the engine rejects is rolled back alone and stays pending. Returns the
-    // number of rows rejected (0: all stored); -1 when the transaction failed.
+    // number of rows rejected (0: all stored); -1 when the transaction failed
+    // or a DocumentSave is open on the database (apply through it instead).
+    // An inserted row whose identity field holds a negative value (a provisional
+    // key that new detail rows refer to) gets the identity the engine assigns.
     int apply();
     const QVector<ApplyError> &applyErrors() const { return applyErrors_; }
 
@@ -136,12 +141,28 @@ signals:
     void valueChanged(int row, int field);
 
 private:
+    friend class DocumentSave;
     struct Row {
         QVector<QVariant> values;
         QVector<QVariant> original;  // stored values, kept from the first change on
         RowState state = Unchanged;
         bool alive = true;
     };
+    // The rows and change log as a document save found them.
+    struct Snapshot {
+        std::vector<Row> rows, deleted;
+        std::vector<int> view;
+        int cur = -1;
+    };
+    Snapshot snapshot() const { return {rows_, deleted_, view_, cur_}; }
+    void restore(const Snapshot &s);
+    // Sends every pending change inside the caller's transaction and settles it;
+    // the first rejected row stops it with false (the caller rolls back).
+    bool applyAllOrNothing(QString *error);
+    // Indices into rows_ and deleted_ in sending order: deletes, updates, inserts.
+    struct Pending { bool isDelete; size_t index; };
+    std::vector<Pending> pendingOrder() const;
+    bool isProvisionalIdentity(int field, const QVariant &v) const;
     QVariant toStored(int field, const QVariant &v) const;
     QVariant fromEngine(int field, const QVariant &v) const;
     void rebuildView(bool keepCurrent);
@@ -165,6 +186,7 @@ private:
     int cur_ = -1;
     bool identityFilled_ = false;
     bool sqliteDates_ = false;
+    QHash<qlonglong, qlonglong> identities_;  // provisional -> assigned, by the last apply
     QHash<QString, QSqlQuery> prepared_;  // during apply()
 };
 

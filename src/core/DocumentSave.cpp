@@ -1,0 +1,150 @@
+#include "DocumentSave.h"
+
+#include <QHash>
+#include <QChar>
+
+DocumentSave::DocumentSave(Database &db, std::initializer_list<RecordSet *> sets) : db_(db)
+{
+    for (RecordSet *rs : sets)
+        if (rs && !join(*rs))
+            return;
+    if (db_.isSaving()) {
+        fail(QStringLiteral("另一单据正在保存，请稍后再试。"));
+        return;
+    }
+    if (!db_.transaction()) {
+        fail(db_.lastError());
+        return;
+    }
+    open_ = true;
+    db_.saving_ = true;
+}
+
+DocumentSave::~DocumentSave()
+{
+    if (!committed_ && !failed_)
+        fail(QStringLiteral("单据保存已取消。"));
+}
+
+bool DocumentSave::join(RecordSet &rs)
+{
+    for (const Member &m : members_)
+        if (m.rs == &rs)
+            return true;
+    if (rs.database() != &db_)
+        return fail(rs.objectName() + QStringLiteral(": record set is on another connection than the save"));
+    members_.push_back({&rs, rs.snapshot()});
+    return true;
+}
+
+bool DocumentSave::fail(const QString &error)
+{
+    if (failed_)
+        return false;
+    failed_ = true;
+    error_ = error;
+    if (open_) {
+        // A lost connection took the transaction with it.
+        if (db_.isOpen())
+            db_.rollback();
+        open_ = false;
+        db_.saving_ = false;
+    }
+    for (auto it = members_.rbegin(); it != members_.rend(); ++it)
+        it->rs->restore(it->before);
+    members_.clear();
+    return false;
+}
+
+bool DocumentSave::apply(RecordSet &rs)
+{
+    if (failed_ || committed_ || !join(rs))
+        return false;
+    QString error;
+    if (!rs.applyAllOrNothing(&error))
+        return fail(error);
+    return true;
+}
+
+bool DocumentSave::exec(const QString &sql)
+{
+    if (failed_ || committed_)
+        return false;
+    if (!db_.exec(sql))
+        return fail(db_.lastError());
+    return true;
+}
+
+bool DocumentSave::carryIdentity(const RecordSet &parent, RecordSet &child, const QString &childField)
+{
+    if (failed_ || committed_ || !join(child))
+        return false;
+    const int f = child.fieldIndex(childField);
+    if (f < 0)
+        return fail(child.objectName() + QStringLiteral(": no field ") + childField);
+    for (RecordSet::Row &r : child.rows_) {
+        const QVariant &v = r.values.at(f);
+        if (!r.alive || v.isNull() || v.toLongLong() >= 0)
+            continue;
+        const auto it = parent.identities_.constFind(v.toLongLong());
+        if (it == parent.identities_.cend())
+            return fail(child.table() + QStringLiteral(": 明细引用了未保存的上级记录（") + childField + QLatin1Char('=')
+                        + v.toString() + QStringLiteral("）。"));
+        if (r.state == RecordSet::Unchanged) {
+            r.original = r.values;
+            r.state = RecordSet::Modified;
+        }
+        r.values[f] = child.toStored(f, *it);
+    }
+    ++child.generation_;
+    return true;
+}
+
+bool DocumentSave::carryValue(RecordSet &rs, const QString &field, const QVariant &from, const QVariant &to)
+{
+    if (failed_ || committed_ || !join(rs))
+        return false;
+    const int f = rs.fieldIndex(field);
+    if (f < 0)
+        return fail(rs.objectName() + QStringLiteral(": no field ") + field);
+    const QVariant old = rs.toStored(f, from), now = rs.toStored(f, to);
+    for (RecordSet::Row &r : rs.rows_) {
+        const QVariant &v = r.values.at(f);
+        if (!r.alive || v.isNull() != old.isNull() || v != old)
+            continue;
+        if (r.state == RecordSet::Unchanged) {
+            r.original = r.values;
+            r.state = RecordSet::Modified;
+        }
+        r.values[f] = now;
+    }
+    ++rs.generation_;
+    return true;
+}
+
+bool DocumentSave::commit()
+{
+    if (failed_ || committed_)
+        return false;
+    if (!db_.commit())
+        return fail(db_.lastError());
+    open_ = false;
+    db_.saving_ = false;
+    committed_ = true;
+    // Grids show the identities the engine gave.
+    for (const Member &m : members_) {
+        RecordSet &rs = *m.rs;
+        rs.identityFilled_ = false;
+        ++rs.generation_;
+        emit rs.beforeReset();
+        emit rs.afterReset();
+    }
+    members_.clear();
+    return true;
+}
+
+void DocumentSave::cancel()
+{
+    if (!committed_)
+        fail(QStringLiteral("单据保存已取消。"));
+}
