@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -34,6 +35,17 @@ const QString kRole = QStringLiteral("角色");
 bool refused(const QString &code) { return CheckAuthority(code, true); }
 
 QString typeOf(const TfrmOperatorMng::Page &p) { return p.role ? kRole : kOperator; }
+
+// A refilled list still shows the record's value, even one no longer offered.
+void showStored(QComboBox *c, const QString &value)
+{
+    int i = c->findText(value);
+    if (i < 0) {
+        c->addItem(value, value);
+        i = c->count() - 1;
+    }
+    c->setCurrentIndex(i);
+}
 }  // namespace
 
 int stateOf(QTreeWidgetItem *item)
@@ -71,6 +83,7 @@ TfrmOperatorMng::TfrmOperatorMng(QWidget *parent) : QWidget(parent)
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(pgc_);
     pages_[1].role = true;
+    readCatalogue();
     for (Page &p : pages_) {
         auto *host = new QWidget(pgc_);
         host->setObjectName(p.role ? QStringLiteral("tsRole") : QStringLiteral("tsOperator"));
@@ -159,29 +172,19 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
         edtOperatorPassWord_->setPlaceholderText(QStringLiteral("留空则不修改密码"));
         g->addWidget(new QLabel(QStringLiteral("操作员密码："), detail), 0, 2);
         g->addWidget(edtOperatorPassWord_, 0, 3);
+        // Role and department are chosen from their lists only; both lists
+        // are read again whenever the box gets the focus.
         cbbOperatorDept_ = new QComboBox(detail);
         cbbOperatorDept_->setObjectName(QStringLiteral("cbbOperatorDept"));
-        cbbOperatorDept_->setEditable(true);
         FillOtherList(QStringLiteral("部门资料"), true, cbbOperatorDept_);
+        RefillOnFocus(cbbOperatorDept_, [this](QComboBox *c) { fillDeptList(c); });
         g->addWidget(new QLabel(QStringLiteral("操作员部门："), detail), 0, 4);
         g->addWidget(cbbOperatorDept_, 0, 5);
         p.binder->bindCombo(cbbOperatorDept_, QStringLiteral("OperatorDept"));
         p.name = line("edtOperatorName", QStringLiteral("操作员名称："), "OperatorName", 1, 0);
         cbbOperatorRole_ = new QComboBox(detail);
         cbbOperatorRole_->setObjectName(QStringLiteral("cbbOperatorRole"));
-        cbbOperatorRole_->setEditable(true);
-        RefillOnFocus(cbbOperatorRole_, [this](QComboBox *c) {
-            if (!pages_[0].edit)
-                return;
-            const QString text = c->currentText();
-            c->clear();
-            c->addItem(QString());
-            if (auto q = db().select(QStringLiteral("select OperatorName from DicOperator where OperatorType=") + Sql::quoted(kRole)
-                                     + QStringLiteral(" and OperatorEnabled =") + db().litBool(true)))
-                while (q->next())
-                    c->addItem(q->value(0).toString());
-            c->setEditText(text);
-        });
+        RefillOnFocus(cbbOperatorRole_, [this](QComboBox *c) { fillRoleList(c); });
         g->addWidget(new QLabel(QStringLiteral("操作员角色："), detail), 1, 2);
         g->addWidget(cbbOperatorRole_, 1, 3);
         p.binder->bindCombo(cbbOperatorRole_, QStringLiteral("OperatorRole"));
@@ -233,34 +236,40 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
     v->addWidget(split, 1);
 }
 
+bool TfrmOperatorMng::readCatalogue()
+{
+    catalogue_.clear();
+    auto q = db().select(QStringLiteral("Select * From DicAuthority  order by AuthorityID"));
+    if (!q) {
+        Msg::dbError(db().lastError());
+        return false;
+    }
+    while (q->next()) {
+        const QSqlRecord r = q->record();
+        catalogue_.append({r.value(QStringLiteral("AuthorityID")).toString(), r.value(QStringLiteral("AuthorityCode")).toString(),
+                           r.value(QStringLiteral("AuthorityName")).toString(), r.value(QStringLiteral("AuthorityRemark")).toString()});
+    }
+    return true;
+}
+
 void TfrmOperatorMng::buildTree(Page &p)
 {
     p.loading = true;
     p.tree->clear();
     p.nodes.clear();
-    auto q = db().select(QStringLiteral("Select * From DicAuthority  order by AuthorityID"));
-    if (!q) {
-        Msg::dbError(db().lastError());
-        p.loading = false;
-        return;
-    }
     QVector<QTreeWidgetItem *> last;  // the most recent node of each level
-    while (q->next()) {
-        const QSqlRecord r = q->record();
-        const QString id = r.value(QStringLiteral("AuthorityID")).toString();
-        const int level = qMax(1, int((id.size() + 1) / 2));
+    for (const AuthorityRow &a : std::as_const(catalogue_)) {
+        const int level = qMax(1, int((a.id.size() + 1) / 2));
         QTreeWidgetItem *parent = level > 1 && last.size() >= level - 1 ? last[level - 2] : nullptr;
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(p.tree);
-        item->setText(0, nodeText(id, r.value(QStringLiteral("AuthorityName")).toString(),
-                                  r.value(QStringLiteral("AuthorityRemark")).toString()));
-        item->setData(0, Qt::UserRole, id);
+        item->setText(0, nodeText(a.id, a.name, a.remark));
+        item->setData(0, Qt::UserRole, a.id);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
-        p.nodes.insert(id, item);
+        p.nodes.insert(a.id, item);
         last.resize(level);
         last[level - 1] = item;
     }
-    q.reset();
     for (QTreeWidgetItem *item : std::as_const(p.nodes))
         item->setIcon(0, Styles::icon(item->childCount() > 0 ? QStringLiteral("tree-folder") : QStringLiteral("tree-leaf")));
     p.loading = false;
@@ -280,68 +289,51 @@ void TfrmOperatorMng::setState(Page &p, bool edit)
     p.tree->setProperty("editing", edit);
     for (QAction *a : p.tree->actions())
         a->setVisible(edit);
+    // A change of flags is reported as a change of the item: it must not be
+    // taken for a click, which would grant every partly granted module whole.
+    p.loading = true;
     for (QTreeWidgetItem *item : std::as_const(p.nodes)) {
         Qt::ItemFlags f = item->flags();
         item->setFlags(edit ? f | Qt::ItemIsUserCheckable : f & ~Qt::ItemIsUserCheckable);
     }
+    p.loading = false;
     if (!p.role && edtOperatorPassWord_)
         edtOperatorPassWord_->setReadOnly(!edit);
 }
 
 void TfrmOperatorMng::showRecord(Page &p)
 {
-    if (!p.role && edtOperatorPassWord_)
+    if (!p.role && edtOperatorPassWord_) {
         edtOperatorPassWord_->clear();  // stored passwords are hashes and never shown
-    if (p.cds->isEmpty())
-        return;
-    const QString code = p.cds->text(QStringLiteral("OperatorCode"));
-    Database &d = db();
-    auto q = d.select(QStringLiteral("select * from DicAuthoritys where UserCode=") + Sql::quoted(code));
-    if (!q) {
-        Msg::dbError(d.lastError());
-        return;
+        edtOperatorPassWord_->setPlaceholderText(QStringLiteral("留空则不修改密码"));
     }
-    QVector<QPair<QString, int>> grants;
-    while (q->next())
-        grants.append({q->record().value(QStringLiteral("AuthorityCode")).toString(),
-                       q->record().value(QStringLiteral("Authoritied")).toInt()});
-    q.reset();
-    d.transaction();
-    for (const auto &g : std::as_const(grants))
-        d.exec(QStringLiteral("update DicAuthority set  Authoritied=") + Sql::number(qlonglong(g.second))
-               + QStringLiteral(" where AuthorityCode=") + Sql::quoted(g.first));
-    d.commit();
+    // A record shows its own grants; a right without a grant row is not granted.
+    QHash<QString, int> grants;
+    if (!p.cds->isEmpty()) {
+        QString error;
+        if (!OperatorStore::readGrants(db(), p.cds->text(QStringLiteral("OperatorCode")), grants, &error)) {
+            Msg::dbError(error);
+            return;
+        }
+    }
+    workingCopy_.clear();
+    for (const AuthorityRow &a : std::as_const(catalogue_))
+        workingCopy_.insert(a.id, grants.value(a.code, 1));
     loadTree(p);
 }
 
-void TfrmOperatorMng::loadTree(Page &p, bool keepTopLevel)
+void TfrmOperatorMng::loadTree(Page &p)
 {
-    QHash<QString, int> states;
-    if (auto q = db().select(QStringLiteral("select AuthorityID,Authoritied from DicAuthority")))
-        while (q->next())
-            states.insert(q->value(0).toString(), q->value(1).toInt());
     p.loading = true;
-    for (auto it = p.nodes.cbegin(); it != p.nodes.cend(); ++it) {
-        const bool top = it.value()->parent() == nullptr;
-        it.value()->setCheckState(0, keepTopLevel && top ? Qt::Unchecked : checkOf(states.value(it.key(), 1)));
-    }
+    for (auto it = p.nodes.cbegin(); it != p.nodes.cend(); ++it)
+        it.value()->setCheckState(0, checkOf(workingCopy_.value(it.key(), 1)));
     p.loading = false;
 }
 
-bool TfrmOperatorMng::writeTreeToWorkingCopy(Page &p)
+void TfrmOperatorMng::writeTreeToWorkingCopy(Page &p)
 {
-    Database &d = db();
-    d.transaction();
-    for (auto it = p.nodes.cbegin(); it != p.nodes.cend(); ++it) {
-        if (!d.exec(QStringLiteral("update DicAuthority set Authoritied =") + Sql::number(qlonglong(stateOf(it.value())))
-                    + QStringLiteral(" where AuthorityID =") + Sql::quoted(it.key()))) {
-            const QString e = d.lastError();
-            d.rollback();
-            Msg::dbError(e);
-            return false;
-        }
-    }
-    return d.commit();
+    for (auto it = p.nodes.cbegin(); it != p.nodes.cend(); ++it)
+        workingCopy_.insert(it.key(), stateOf(it.value()));
 }
 
 void TfrmOperatorMng::setAll(Page &p, int state)
@@ -390,16 +382,21 @@ void TfrmOperatorMng::btnNewClick(Page &p)
     if (refused(p.role ? QStringLiteral("S01M03B01") : QStringLiteral("S01M03A01")))
         return;
     setState(p, true);
-    p.isNew = true;
     p.cds->append();
     p.cds->setValue(QStringLiteral("OperatorEnabled"), 1);
     p.cds->setValue(QStringLiteral("OperatorType"), typeOf(p));
     p.code->setReadOnly(false);
     p.name->setReadOnly(false);
     p.code->setFocus();
-    if (!p.role && edtOperatorPassWord_)
+    if (!p.role && edtOperatorPassWord_) {
         edtOperatorPassWord_->clear();
-    loadTree(p, true);
+        edtOperatorPassWord_->setPlaceholderText(QString());
+    }
+    // A new record holds no rights of its own (an operator's role grants its
+    // own); the tree shows what will be stored.
+    for (const AuthorityRow &a : std::as_const(catalogue_))
+        workingCopy_.insert(a.id, 1);
+    loadTree(p);
 }
 
 void TfrmOperatorMng::btnEditClick(Page &p)
@@ -408,32 +405,52 @@ void TfrmOperatorMng::btnEditClick(Page &p)
         return;
     if (p.cds->isEmpty())
         return;
+    // 选择 pressed while a new record is typed keeps it new: its code and
+    // name stay open and are checked like any new record's.
+    const bool fresh = p.edit && isNewRow(p);
     setState(p, true);
-    p.isNew = false;
-    p.code->setReadOnly(true);
-    p.name->setReadOnly(true);
+    p.code->setReadOnly(!fresh);
+    p.name->setReadOnly(!fresh);
+}
+
+bool TfrmOperatorMng::isNewRow(Page &p) const
+{
+    return !p.cds->isEmpty() && p.cds->rowState(p.cds->recNo()) == RecordSet::Inserted;
 }
 
 bool TfrmOperatorMng::validate(Page &p)
 {
-    const QString what = p.role ? QStringLiteral("角色") : QStringLiteral("操作员");
-    const QString code = p.cds->text(QStringLiteral("OperatorCode")).trimmed();
-    const QString name = p.cds->text(QStringLiteral("OperatorName")).trimmed();
+    const QString what = typeOf(p);
+    const QString code = p.cds->text(QStringLiteral("OperatorCode"));
+    const QString name = p.cds->text(QStringLiteral("OperatorName"));
     if (code.isEmpty() || name.isEmpty()) {
         Msg::info(what + QStringLiteral("编号和") + what + QStringLiteral("名称不能为空！"));
         return false;
     }
-    if (!p.isNew)
-        return true;
+    const bool fresh = isNewRow(p);
     // Codes name the grant rows of operators and roles alike, so they are unique across both.
-    if (RecordExists(QStringLiteral("DicOperator"), QStringLiteral("OperatorCode"), code)) {
+    if (fresh && RecordExists(QStringLiteral("DicOperator"), QStringLiteral("OperatorCode"), code)) {
         Msg::info(what + QStringLiteral("编号“") + code + QStringLiteral("”已经存在，请重新输入！"));
         return false;
     }
-    const QVariant n = db().scalar(QStringLiteral("select count(*) from DicOperator where OperatorName=") + Sql::quoted(name)
-                                   + QStringLiteral(" and OperatorType=") + Sql::quoted(typeOf(p)));
-    if (n.toInt() > 0) {
+    // Names too: the login finds an operator, and an operator his role, by name.
+    bool ok = false;
+    const QString takenBy = OperatorStore::nameTakenBy(db(), name, code, &ok);
+    if (!ok) {
+        Msg::dbError(db().lastError());
+        return false;
+    }
+    if (takenBy == what) {
         Msg::info(what + QStringLiteral("名称“") + name + QStringLiteral("”已经存在，请重新输入！"));
+        return false;
+    }
+    if (!takenBy.isEmpty()) {
+        Msg::info(what + QStringLiteral("名称“") + name + QStringLiteral("”与已有的") + takenBy + QStringLiteral("重名，请重新输入！"));
+        return false;
+    }
+    if (!p.role && fresh && edtOperatorPassWord_->text().isEmpty()) {
+        Msg::info(QStringLiteral("新建操作员必须设置登录密码，请输入操作员密码！"));
+        edtOperatorPassWord_->setFocus();
         return false;
     }
     return true;
@@ -441,37 +458,56 @@ bool TfrmOperatorMng::validate(Page &p)
 
 void TfrmOperatorMng::btnSaveClick(Page &p)
 {
+    if (!p.edit || p.cds->isEmpty())
+        return;
     p.binder->post();
     p.cds->setValue(QStringLiteral("OperatorCode"), p.cds->text(QStringLiteral("OperatorCode")).trimmed());
     p.cds->setValue(QStringLiteral("OperatorName"), p.cds->text(QStringLiteral("OperatorName")).trimmed());
     if (!validate(p))
         return;
-    if (!p.role && edtOperatorPassWord_ && !edtOperatorPassWord_->text().isEmpty())
-        p.cds->setValue(QStringLiteral("OperatorPassWord"), PasswordHash::hash(edtOperatorPassWord_->text()));
-    else if (p.isNew)
-        p.cds->setValue(QStringLiteral("OperatorPassWord"), QString());
-    if (!reportApply(p.cds))
-        return;
-    if (!writeTreeToWorkingCopy(p))
-        return;
-    setState(p, false);
-    p.isNew = false;
-    const QString code = p.cds->text(QStringLiteral("OperatorCode"));
-    Database &d = db();
-    // The grants are replaced as a whole, so a failure leaves the old ones.
-    d.transaction();
-    const bool ok = d.exec(QStringLiteral("delete from DicAuthoritys where UserCode=") + Sql::quoted(code))
-                    && d.exec(QStringLiteral("Insert into DicAuthoritys (UserCode,AuthorityID, Authoritied,AuthorityCode,AuthorityName,AuthorityRemark) "
-                                             "select ")
-                              + Sql::quoted(code) + QStringLiteral(",AuthorityID,Authoritied,AuthorityCode,AuthorityName,AuthorityRemark from DicAuthority"));
-    if (!ok) {
-        const QString e = d.lastError();
-        d.rollback();
-        Msg::dbError(e);
-        return;
+
+    OperatorWrite w;
+    w.role = p.role;
+    w.isNew = isNewRow(p);
+    w.code = p.cds->text(QStringLiteral("OperatorCode"));
+    w.name = p.cds->text(QStringLiteral("OperatorName"));
+    const QStringList texts = p.role ? QStringList{QStringLiteral("OperatorRemark")}
+                                     : QStringList{QStringLiteral("OperatorRole"), QStringLiteral("OperatorDept"), QStringLiteral("OperatorTel"),
+                                                   QStringLiteral("OperatorMail"), QStringLiteral("OperatorIM"), QStringLiteral("OperatorRemark")};
+    for (const QString &f : texts)
+        w.texts.append({f, p.cds->text(f)});
+    w.enabled = p.cds->value(QStringLiteral("OperatorEnabled")).toBool();
+    if (!p.role && !edtOperatorPassWord_->text().isEmpty()) {
+        const QString hashed = PasswordHash::hash(edtOperatorPassWord_->text());
+        if (hashed.isEmpty()) {
+            // An empty stored value would open the account without a password.
+            Msg::info(QStringLiteral("密码加密失败，操作员未保存，请重试！"));
+            return;
+        }
+        w.passwordHash = hashed;
     }
-    d.commit();
-    if (!p.role && edtOperatorPassWord_)
+    for (const AuthorityRow &a : std::as_const(catalogue_))
+        if (QTreeWidgetItem *item = p.nodes.value(a.id))
+            w.grants.append({a, stateOf(item)});
+
+    QString error;
+    switch (OperatorStore::save(db(), w, &error)) {
+    case OperatorStore::Result::Done: break;
+    case OperatorStore::Result::LockedOut:
+        Msg::info(!p.role && !w.enabled ? QStringLiteral("不能停用最后一位拥有管理操作员权限的启用操作员！")
+                                        : QStringLiteral("保存后将没有启用的操作员拥有管理操作员的权限，请重新设置！"));
+        return;
+    case OperatorStore::Result::Gone:
+        Msg::info(typeOf(p) + QStringLiteral("“") + w.name + QStringLiteral("”已经被其他用户删除，无法保存！"));
+        return;
+    case OperatorStore::Result::Failed: Msg::dbError(error); return;
+    }
+    if (w.passwordHash)
+        p.cds->setValue(QStringLiteral("OperatorPassWord"), *w.passwordHash);
+    p.cds->settleRow();
+    writeTreeToWorkingCopy(p);
+    setState(p, false);
+    if (!p.role)
         edtOperatorPassWord_->clear();
     Msg::info(p.role ? QStringLiteral("恭喜您，系统成功保存角色及其权限！") : QStringLiteral("恭喜您，系统成功保存操作员及其权限！"));
 }
@@ -481,8 +517,36 @@ void TfrmOperatorMng::btnCancelClick(Page &p)
     p.cds->cancelRow();
     p.binder->refresh();
     setState(p, false);
-    p.isNew = false;
     showRecord(p);
+}
+
+void TfrmOperatorMng::fillRoleList(QComboBox *c)
+{
+    Page &p = operatorPage();
+    if (!p.edit || p.cds->isEmpty())
+        return;
+    auto q = db().select(QStringLiteral("select OperatorName from DicOperator where OperatorType=") + Sql::quoted(kRole)
+                         + QStringLiteral(" and OperatorEnabled =") + db().litBool(true) + QStringLiteral(" order by OperatorCode"));
+    if (!q) {
+        Msg::dbError(db().lastError());
+        return;
+    }
+    QSignalBlocker block(c);
+    c->clear();
+    c->addItem(QString());
+    while (q->next())
+        c->addItem(q->value(0).toString());
+    showStored(c, p.cds->text(QStringLiteral("OperatorRole")));
+}
+
+void TfrmOperatorMng::fillDeptList(QComboBox *c)
+{
+    Page &p = operatorPage();
+    if (!p.edit || p.cds->isEmpty())
+        return;
+    FillOtherList(QStringLiteral("部门资料"), true, c);
+    QSignalBlocker block(c);
+    showStored(c, p.cds->text(QStringLiteral("OperatorDept")));
 }
 
 void TfrmOperatorMng::btnDelClick(Page &p)
@@ -535,12 +599,16 @@ void TfrmOperatorMng::btnDelClick(Page &p)
             }
         }
     }
-    if (!d.exec(QStringLiteral("delete from DicAuthoritys where UserCode=") + Sql::quoted(code))) {
-        Msg::dbError(d.lastError());
+    QString error;
+    switch (OperatorStore::remove(d, p.role, code, &error)) {
+    case OperatorStore::Result::Done: break;
+    case OperatorStore::Result::LockedOut:
+        Msg::info(QStringLiteral("不能删除最后一位拥有管理操作员权限的启用操作员！"));
         return;
+    case OperatorStore::Result::Gone:
+    case OperatorStore::Result::Failed: Msg::dbError(error); return;
     }
-    p.cds->remove();
-    reportApply(p.cds);
+    p.cds->discardRow();
     showRecord(p);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // 管理操作员: operators and roles, and their rights through a tri-state tree
-// over the authority catalogue (whose Authoritied column is the working copy).
+// over the authority catalogue. The states shown are held by this window
+// alone: browsing writes nothing, and a save stores exactly the tree.
+#include "OperatorStore.h"
+
 #include <QHash>
+#include <QVector>
 #include <QWidget>
 
 class CommandBar;
@@ -32,7 +36,6 @@ public:
         QHash<QString, QTreeWidgetItem *> nodes;  // by AuthorityID
         QLineEdit *code = nullptr, *name = nullptr;
         bool edit = false;
-        bool isNew = false;
         bool loading = false;
     };
     Page &operatorPage() { return pages_[0]; }
@@ -50,17 +53,24 @@ public:
 
 private:
     void buildPage(Page &p, QWidget *host);
+    bool readCatalogue();
     void buildTree(Page &p);
     void setState(Page &p, bool edit);
     void showRecord(Page &p);
-    void loadTree(Page &p, bool keepTopLevel = false);
-    bool writeTreeToWorkingCopy(Page &p);
+    void loadTree(Page &p);
+    void writeTreeToWorkingCopy(Page &p);
     void setAll(Page &p, int state);
     void nodeChanged(Page &p, QTreeWidgetItem *item);
+    bool isNewRow(Page &p) const;
     bool validate(Page &p);
+    void fillRoleList(QComboBox *c);
+    void fillDeptList(QComboBox *c);
 
     QTabWidget *pgc_;
     Page pages_[2];
+    QVector<AuthorityRow> catalogue_;  // in AuthorityID order
+    // The working copy: the states last shown or kept, by AuthorityID.
+    QHash<QString, int> workingCopy_;
     QLineEdit *edtOperatorPassWord_ = nullptr;
     QComboBox *cbbOperatorRole_ = nullptr;
     QComboBox *cbbOperatorDept_ = nullptr;

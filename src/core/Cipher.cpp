@@ -221,6 +221,7 @@ namespace PasswordHash {
 namespace {
 
 std::atomic<bool> fast{false};
+std::atomic<bool> failing{false};
 
 bool sodiumReady()
 {
@@ -231,12 +232,13 @@ bool sodiumReady()
 }  // namespace
 
 void setFastForTests(bool f) { fast = f; }
+void setFailingForTests(bool f) { failing = f; }
 
 bool isHash(const QString &stored) { return stored.startsWith(QLatin1String("$argon2id$")); }
 
 QString hash(const QString &password)
 {
-    if (!sodiumReady())
+    if (failing || !sodiumReady())
         return QString();
     const QByteArray pw = password.toUtf8();
     const bool f = fast;

@@ -34,6 +34,8 @@ bool verify(const QString &stored, const QString &typed);
 bool isHash(const QString &stored);
 // Tests hash with the minimum limits instead of the interactive ones.
 void setFastForTests(bool fast);
+// Tests make hash() fail as it would when memory runs out.
+void setFailingForTests(bool failing);
 }  // namespace PasswordHash
 
 // Whether the typed password opens an operator whose stored value is either

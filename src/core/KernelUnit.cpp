@@ -11,9 +11,13 @@ bool CheckAuthority(const QString &code, bool announce)
 {
     Database &d = db();
     const LoginState &ls = loginState();
+    // The role's grants count only while the role is enabled: it may be
+    // disabled after the operator logged in.
     const QString sql = QStringLiteral("select AuthorityName from DicAuthoritys where  AuthorityCode =") + Sql::quoted(code)
         + QStringLiteral(" and Authoritied>1 and ") + QStringLiteral(" (UserCode=") + Sql::quoted(ls.operatorCode)
-        + QStringLiteral(" or UserCode=") + Sql::quoted(ls.roleCode) + QStringLiteral(")");
+        + QStringLiteral(" or UserCode in (select OperatorCode from DicOperator where OperatorCode=") + Sql::quoted(ls.roleCode)
+        + QStringLiteral(" and OperatorType=") + Sql::quoted(QStringLiteral("角色")) + QStringLiteral(" and OperatorEnabled=")
+        + d.litBool(true) + QStringLiteral("))");
     auto q = d.select(sql);
     if (!q) {
         Msg::dbError(d.lastError());
@@ -207,9 +211,9 @@ bool FindOperatorPassword(const QString &name, const QString &typed, OperatorPas
 {
     Database &d = db();
     out = OperatorPassword();
-    out.where = QStringLiteral(" where OperatorName=") + Sql::quoted(name) + QStringLiteral(" and OperatorType=")
-                + Sql::quoted(QStringLiteral("操作员")) + QStringLiteral(" and OperatorEnabled=") + d.litBool(true);
-    auto q = d.select(QStringLiteral("select OperatorPassWord from DicOperator") + out.where);
+    const QString where = QStringLiteral(" where OperatorName=") + Sql::quoted(name) + QStringLiteral(" and OperatorType=")
+                          + Sql::quoted(QStringLiteral("操作员")) + QStringLiteral(" and OperatorEnabled=") + d.litBool(true);
+    auto q = d.select(QStringLiteral("select OperatorPassWord,OperatorCode from DicOperator") + where);
     if (!q) {
         if (error)
             *error = d.lastError();
@@ -218,6 +222,20 @@ bool FindOperatorPassword(const QString &name, const QString &typed, OperatorPas
     while (!out.matched && q->next()) {
         out.stored = q->value(0).isNull() ? QString() : q->value(0).toString();
         out.matched = OperatorPasswordMatches(out.stored, typed, &out.needsRehash);
+        if (out.matched)
+            out.code = q->value(1).toString();
     }
+    // Older databases may hold two operators of one name: only the one whose
+    // password matched is meant.
+    out.where = out.matched ? where + QStringLiteral(" and OperatorCode=") + Sql::quoted(out.code) : where;
     return true;
+}
+
+QString RoleCodeOf(const QString &roleName)
+{
+    Database &d = db();
+    return d.scalar(QStringLiteral("select OperatorCode from DicOperator where  OperatorName=") + Sql::quoted(roleName)
+                    + QStringLiteral(" and OperatorType=") + Sql::quoted(QStringLiteral("角色")) + QStringLiteral(" and OperatorEnabled=")
+                    + d.litBool(true))
+        .toString();
 }

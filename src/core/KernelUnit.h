@@ -49,7 +49,12 @@ struct OperatorPassword {
     bool matched = false;
     bool needsRehash = false;  // matched an old enciphered value
     QString stored;            // the stored value that matched
-    QString where;             // selects the operator's rows: " where OperatorName=..."
+    QString code;              // OperatorCode of the row that matched
+    QString where;             // selects that row: " where OperatorName=... and OperatorCode=..."
 };
 // False when the query fails (the engine's text in error).
 bool FindOperatorPassword(const QString &name, const QString &typed, OperatorPassword &out, QString *error = nullptr);
+
+// The code of the enabled role ("角色") of that name; empty when there is none,
+// so a disabled role or an operator's name grants nothing.
+QString RoleCodeOf(const QString &roleName);

@@ -404,24 +404,31 @@ void TfrmLogin::btnLoginClick()
         return;
     }
     if (op.needsRehash) {
-        // An old enciphered password is replaced by its hash on first use.
-        if (!d.exec(QStringLiteral("update DicOperator set OperatorPassWord=") + Sql::quoted(PasswordHash::hash(edtPassWord->text()))
-                    + op.where + QStringLiteral(" and OperatorPassWord=") + Sql::quoted(op.stored)))
+        // An old enciphered password is replaced by its hash on first use;
+        // when hashing fails the old value stays.
+        const QString hashed = PasswordHash::hash(edtPassWord->text());
+        if (!hashed.isEmpty()
+            && !d.exec(QStringLiteral("update DicOperator set OperatorPassWord=") + Sql::quoted(hashed) + op.where
+                       + QStringLiteral(" and OperatorPassWord=") + Sql::quoted(op.stored)))
             Msg::dbError(d.lastError());
     }
 
     st.operatorName = user;
+    // The operator's own row (a role may carry the same name), and the role
+    // only while it is enabled.
     const QString operatorSql = QStringLiteral(
                                     "select OperatorCode,OperatorName,OperatorRole,OperatorDept,OperatorTel,OperatorFax,OperatorMail,"
-                                    "OperatorIM,OperatorRemark from DicOperator where  OperatorName=")
-                                + Sql::quoted(user);
+                                    "OperatorIM,OperatorRemark from DicOperator where  OperatorCode=")
+                                + Sql::quoted(op.code) + QStringLiteral(" and OperatorType=") + Sql::quoted(QStringLiteral("操作员"))
+                                + QStringLiteral(" and OperatorEnabled=") + d.litBool(true);
     QString role;
-    if (auto op = d.select(operatorSql); op && op->next()) {
-        st.operatorCode = op->record().value(QStringLiteral("OperatorCode")).toString();
-        st.operatorDept = op->record().value(QStringLiteral("OperatorDept")).toString();
-        role = op->record().value(QStringLiteral("OperatorRole")).toString();
+    st.operatorCode = op.code;
+    st.operatorDept.clear();
+    if (auto row = d.select(operatorSql); row && row->next()) {
+        st.operatorDept = row->record().value(QStringLiteral("OperatorDept")).toString();
+        role = row->record().value(QStringLiteral("OperatorRole")).toString();
     }
-    st.roleCode = d.scalar(QStringLiteral("select OperatorCode from DicOperator where  OperatorName=") + Sql::quoted(role)).toString();
+    st.roleCode = role.isEmpty() ? QString() : RoleCodeOf(role);
     if (frmDM()) {
         if (!frmDM()->openOperator(operatorSql, &error))
             Msg::dbError(error);

@@ -92,7 +92,10 @@ void TfrmPassWord::btnOKClick()
     }
     if (!op.matched)
         return refuse(QStringLiteral("用户密码错误，请重新输入！"));
-    if (!db().exec(QStringLiteral("update DicOperator set OperatorPassWord=") + Sql::quoted(PasswordHash::hash(newPw)) + op.where)) {
+    const QString hashed = PasswordHash::hash(newPw);
+    if (hashed.isEmpty())  // an empty value would open the account without a password
+        return refuse(QStringLiteral("密码加密失败，新设密码未保存，请重试！"));
+    if (!db().exec(QStringLiteral("update DicOperator set OperatorPassWord=") + Sql::quoted(hashed) + op.where)) {
         Msg::dbError(db().lastError());
         return;
     }

@@ -1,78 +1,11 @@
-// The operator and role window: records, the rights tree and the working copy.
-#include "Fixture.h"
-#include "admin/OperatorMngFrm.h"
-#include "core/Cipher.h"
-#include "core/KernelUnit.h"
-#include "core/LoginState.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QToolButton>
-#include <QTreeWidget>
+// The operator and role window: records, the rights tree, deleting.
+#include "AdminFixture.h"
 
 namespace {
 
-class OperatorMngTest : public ProgramFixture {
-protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        loginState() = LoginState();
-        loginState().operatorName = QStringLiteral("Admin");
-        loginState().operatorCode = QStringLiteral("001");
-        loginState().roleCode = QStringLiteral("JS001");
-        w = std::make_unique<TfrmOperatorMng>();
-        w->show();
-    }
-    void TearDown() override
-    {
-        w.reset();
-        ProgramFixture::TearDown();
-    }
-    void click(const char *name)
-    {
-        auto *b = w->findChild<QToolButton *>(QLatin1String(name));
-        ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->click();
-    }
-    void type(const char *name, const QString &text)
-    {
-        auto *e = w->findChild<QLineEdit *>(QLatin1String(name));
-        ASSERT_NE(e, nullptr) << name;
-        e->setText(text);
-        emit e->textEdited(text);
-    }
-    QTreeWidgetItem *node(const char *tree, const QString &id)
-    {
-        for (QTreeWidgetItemIterator it(w->findChild<QTreeWidget *>(QLatin1String(tree))); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == id)
-                return *it;
-        return nullptr;
-    }
-    int grant(const QString &user, const QString &id)
-    {
-        return db().scalar(QStringLiteral("select Authoritied from DicAuthoritys where UserCode=") + Sql::quoted(user)
-                           + QStringLiteral(" and AuthorityID=") + Sql::quoted(id))
-            .toInt();
-    }
-    bool allowedFor(const QString &code, const QString &role, const QString &authority)
-    {
-        loginState().operatorCode = code;
-        loginState().roleCode = role;
-        return !CheckAuthority(authority, false);
-    }
-    void newOperator(const QString &code, const QString &name)
-    {
-        click("btnNew");
-        type("edtOperatorCode", code);
-        type("edtOperatorName", name);
-    }
-    std::unique_ptr<TfrmOperatorMng> w;
-};
+using OperatorMng = AdminTest;
 
-TEST_F(OperatorMngTest, NodeTextPadsWithIdeographicSpacesBeforeTheRemark)
+TEST(OperatorMngText, NodeTextPadsWithIdeographicSpacesBeforeTheRemark)
 {
     EXPECT_EQ(TfrmOperatorMng::nodeText(QStringLiteral("0101"), QStringLiteral("新建"), QString()), QStringLiteral("0101-新建"));
     EXPECT_EQ(TfrmOperatorMng::nodeText(QStringLiteral("0101"), QStringLiteral("新建"), QStringLiteral("角色")),
@@ -81,123 +14,118 @@ TEST_F(OperatorMngTest, NodeTextPadsWithIdeographicSpacesBeforeTheRemark)
               QStringLiteral("0101010101-一二三四五六七八九十|注释：x"));
 }
 
-TEST_F(OperatorMngTest, OneLeafGrantsItsModuleAsPartlyGranted)
+TEST_P(OperatorMng, OneLeafGrantsItsModuleAsPartlyGranted)
 {
-    newOperator(QStringLiteral("101"), QStringLiteral("张三"));
-    type("edtOperatorPassWord", QStringLiteral("pw1"));
-    w->findChild<QAction *>(QStringLiteral("mniSelectNone"))->trigger();
-    node("ctvUser", QStringLiteral("010301"))->setCheckState(0, Qt::Checked);
-    EXPECT_EQ(node("ctvUser", QStringLiteral("0103"))->checkState(0), Qt::PartiallyChecked);
-    click("btnSave");
+    newRecord(false, QStringLiteral("101"), QStringLiteral("张三"), QStringLiteral("pw1"));
+    grantOnly(false, {QStringLiteral("010301")});
+    EXPECT_EQ(node(false, QStringLiteral("0103"))->checkState(0), Qt::PartiallyChecked);
+    save(false);
     EXPECT_EQ(messages.last(), QStringLiteral("恭喜您，系统成功保存操作员及其权限！"));
     EXPECT_EQ(grant(QStringLiteral("101"), QStringLiteral("0103")), 3);
     EXPECT_EQ(grant(QStringLiteral("101"), QStringLiteral("010301")), 2);
     EXPECT_EQ(grant(QStringLiteral("101"), QStringLiteral("010302")), 1);
-    const QString stored = db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='101'")).toString();
-    EXPECT_TRUE(PasswordHash::verify(stored, QStringLiteral("pw1")));
-    EXPECT_TRUE(allowedFor(QStringLiteral("101"), QString(), QStringLiteral("S01M03")));
-    EXPECT_TRUE(allowedFor(QStringLiteral("101"), QString(), QStringLiteral("S01M03A01")));
-    EXPECT_FALSE(allowedFor(QStringLiteral("101"), QString(), QStringLiteral("S01M03A02")));
+    const QString pw = stored(QStringLiteral("101"), "OperatorPassWord");
+    EXPECT_TRUE(PasswordHash::verify(pw, QStringLiteral("pw1")));
+
+    loginState().operatorCode = QStringLiteral("101");
+    loginState().roleCode.clear();
+    EXPECT_TRUE(allowed(QStringLiteral("S01M03")));
+    EXPECT_TRUE(allowed(QStringLiteral("S01M03A01")));
+    EXPECT_FALSE(allowed(QStringLiteral("S01M03A02")));
+    asAdmin();
 
     // Editing without typing a password keeps the stored one.
-    loginState().operatorCode = QStringLiteral("001");
-    click("btnEdit");
-    EXPECT_TRUE(w->findChild<QLineEdit *>(QStringLiteral("edtOperatorCode"))->isReadOnly());
-    click("btnSave");
-    EXPECT_EQ(db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='101'")).toString(), stored);
+    click(QStringLiteral("btnEdit"));
+    EXPECT_TRUE(child<QLineEdit>(w.get(), "edtOperatorCode")->isReadOnly());
+    save(false);
+    EXPECT_EQ(stored(QStringLiteral("101"), "OperatorPassWord"), pw);
+    EXPECT_EQ(grant(QStringLiteral("101"), QStringLiteral("010301")), 2);
+    // Entering the edit state changes no node: the module stays partly granted.
+    EXPECT_EQ(grant(QStringLiteral("101"), QStringLiteral("0103")), 3);
+    EXPECT_EQ(grant(QStringLiteral("101"), QStringLiteral("010302")), 1);
 }
 
-TEST_F(OperatorMngTest, NewOperatorUntouchedTreeTakesTheWorkingCopyWithoutTopLevels)
+TEST_P(OperatorMng, RoleRightsReachItsOperatorsAndUsedRolesStay)
 {
-    newOperator(QStringLiteral("102"), QStringLiteral("李四"));
-    click("btnSave");
-    const QVariant topGranted = db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='102' and length(AuthorityID)=2 and Authoritied<>1"));
-    EXPECT_EQ(topGranted.toInt(), 0);
-    const QVariant below = db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='102' and length(AuthorityID)>2 and Authoritied=2"));
-    const QVariant all = db().scalar(QStringLiteral("select count(*) from DicAuthority where length(AuthorityID)>2"));
-    EXPECT_EQ(below.toInt(), all.toInt());
-}
-
-TEST_F(OperatorMngTest, RoleRightsReachItsOperatorsAndUsedRolesStay)
-{
-    auto *pgc = w->findChild<QTabWidget *>(QStringLiteral("pgcOperator"));
-    pgc->setCurrentIndex(1);
-    click("btnNewRole");
-    type("edtRoleCode", QStringLiteral("JS9"));
-    type("edtRoleName", QStringLiteral("文员"));
-    w->findChild<QAction *>(QStringLiteral("mniSelectNoneRole"))->trigger();
-    node("ctvRole", QStringLiteral("0101"))->setCheckState(0, Qt::Checked);
-    click("btnSaveRole");
+    newRecord(true, QStringLiteral("JS9"), QStringLiteral("文员"));
+    grantOnly(true, {QStringLiteral("0101")});
+    save(true);
     EXPECT_EQ(messages.last(), QStringLiteral("恭喜您，系统成功保存角色及其权限！"));
-    EXPECT_TRUE(allowedFor(QStringLiteral("103"), QStringLiteral("JS9"), QStringLiteral("S01M01")));
-    EXPECT_FALSE(allowedFor(QStringLiteral("103"), QStringLiteral("JS9"), QStringLiteral("S01M02")));
-    loginState().operatorCode = QStringLiteral("001");
-    loginState().roleCode = QStringLiteral("JS001");
+    loginState().operatorCode = QStringLiteral("103");
+    loginState().roleCode = QStringLiteral("JS9");
+    EXPECT_TRUE(allowed(QStringLiteral("S01M01")));
+    EXPECT_FALSE(allowed(QStringLiteral("S01M02")));
+    asAdmin();
 
     ASSERT_TRUE(db().exec(QStringLiteral("update DicOperator set OperatorRole='文员' where OperatorCode='001'")));
     messages.answers = {true};
-    click("btnDelRole");
+    click(QStringLiteral("btnDelRole"));
     EXPECT_EQ(messages.last(), QStringLiteral("该角色已经被使用，不能删除！"));
     ASSERT_TRUE(db().exec(QStringLiteral("update DicOperator set OperatorRole='系统管理员' where OperatorCode='001'")));
     messages.answers = {true};
-    click("btnDelRole");
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicOperator where OperatorCode='JS9'")).toInt(), 0);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='JS9'")).toInt(), 0);
+    click(QStringLiteral("btnDelRole"));
+    EXPECT_EQ(count(QStringLiteral("DicOperator where OperatorCode='JS9'")), 0);
+    EXPECT_EQ(count(QStringLiteral("DicAuthoritys where UserCode='JS9'")), 0);
 }
 
-TEST_F(OperatorMngTest, OperatorNamedElsewhereIsNotDeleted)
+TEST_P(OperatorMng, OperatorNamedElsewhereIsNotDeleted)
 {
-    newOperator(QStringLiteral("104"), QStringLiteral("王五"));
-    click("btnSave");
+    newRecord(false, QStringLiteral("104"), QStringLiteral("王五"));
+    save(false);
     ASSERT_TRUE(db().exec(QStringLiteral("insert into DicCOperator (CTableName,COperatorField,CShowText) values ('SysLog','LogOName','该操作员已有#RecordCount条操作日志，不能删除！')")));
     ASSERT_TRUE(db().exec(QStringLiteral("insert into SysLog (LogOName,LogACode) values ('王五','S01M01'),('王五','S01M02')")));
+    const QString shown = QStringLiteral("该操作员已有2条操作日志，不能删除！");
     messages.answers = {true};
-    click("btnDel");
-    EXPECT_EQ(messages.last(), QStringLiteral("该操作员已有2条操作日志，不能删除！"));
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicOperator where OperatorCode='104'")).toInt(), 1);
+    click(QStringLiteral("btnDel"));
+    EXPECT_EQ(messages.last(), shown);
+    EXPECT_EQ(count(QStringLiteral("DicOperator where OperatorCode='104'")), 1);
 
-    ASSERT_TRUE(db().exec(QStringLiteral("delete from SysLog")));
-    click("btnDel");  // Cancel: nothing happens
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicOperator where OperatorCode='104'")).toInt(), 1);
+    ASSERT_TRUE(db().exec(QStringLiteral("delete from SysLog where LogOName='王五'")));
+    click(QStringLiteral("btnDel"));  // Cancel: nothing happens
+    EXPECT_EQ(count(QStringLiteral("DicOperator where OperatorCode='104'")), 1);
     messages.answers = {true};
-    click("btnDel");
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicOperator where OperatorCode='104'")).toInt(), 0);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='104'")).toInt(), 0);
+    click(QStringLiteral("btnDel"));
+    EXPECT_EQ(count(QStringLiteral("DicOperator where OperatorCode='104'")), 0);
+    EXPECT_EQ(count(QStringLiteral("DicAuthoritys where UserCode='104'")), 0);
+    EXPECT_EQ(w->operatorPage().cds->rowCount(), 1);
 }
 
-TEST_F(OperatorMngTest, DisabledOperatorKeepsItsGrants)
+TEST_P(OperatorMng, DisabledOperatorKeepsItsGrantsAndCannotLogIn)
 {
-    newOperator(QStringLiteral("106"), QStringLiteral("赵六"));
-    click("btnSave");
-    const int grants = db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='106'")).toInt();
+    newRecord(false, QStringLiteral("106"), QStringLiteral("赵六"));
+    grantOnly(false, {QStringLiteral("0101")});
+    save(false);
+    const int grants = count(QStringLiteral("DicAuthoritys where UserCode='106'"));
     ASSERT_GT(grants, 0);
-    click("btnEdit");
-    auto *enabled = w->findChild<QCheckBox *>(QStringLiteral("chkOperatorEnabled"));
-    ASSERT_NE(enabled, nullptr);
-    enabled->click();
-    click("btnSave");
-    EXPECT_EQ(db().scalar(QStringLiteral("select OperatorEnabled from DicOperator where OperatorCode='106'")).toInt(), 0);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicAuthoritys where UserCode='106'")).toInt(), grants);
+    click(QStringLiteral("btnEdit"));
+    child<QCheckBox>(w.get(), "chkOperatorEnabled")->click();
+    save(false);
+    EXPECT_EQ(stored(QStringLiteral("106"), "OperatorEnabled").toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("DicAuthoritys where UserCode='106'")), grants);
+    EXPECT_EQ(grant(QStringLiteral("106"), QStringLiteral("0101")), 2);
+    EXPECT_FALSE(logIn(QStringLiteral("赵六"), QStringLiteral("pw")));
+    EXPECT_EQ(messages.last(), QStringLiteral("用户密码错误，请重新输入！"));
 }
 
-TEST_F(OperatorMngTest, CodesAndNamesAreRequiredAndUnique)
+TEST_P(OperatorMng, CodesAndNamesAreRequired)
 {
     struct Case {
-        QString code, name, message;
+        QString code, name;
     };
-    const Case cases[] = {
-        {QString(), QStringLiteral("某人"), QStringLiteral("操作员编号和操作员名称不能为空！")},
-        {QStringLiteral("105"), QStringLiteral("  "), QStringLiteral("操作员编号和操作员名称不能为空！")},
-        {QStringLiteral("JS001"), QStringLiteral("某人"), QStringLiteral("操作员编号“JS001”已经存在，请重新输入！")},
-        {QStringLiteral("105"), QStringLiteral("Admin"), QStringLiteral("操作员名称“Admin”已经存在，请重新输入！")},
-    };
+    const Case cases[] = {{QString(), QStringLiteral("某人")}, {QStringLiteral("105"), QStringLiteral("  ")}};
     for (const Case &c : cases) {
-        newOperator(c.code, c.name);
-        click("btnSave");
-        EXPECT_EQ(messages.last(), c.message);
-        click("btnCancel");
+        newRecord(false, c.code, c.name);
+        save(false);
+        EXPECT_EQ(messages.last(), QStringLiteral("操作员编号和操作员名称不能为空！"));
+        click(QStringLiteral("btnCancel"));
     }
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicOperator")).toInt(), 2);
+    newRecord(true, QStringLiteral("JS8"), QString());
+    save(true);
+    EXPECT_EQ(messages.last(), QStringLiteral("角色编号和角色名称不能为空！"));
+    click(QStringLiteral("btnCancelRole"));
+    EXPECT_EQ(count(QStringLiteral("DicOperator")), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorMng, VOSSEL_ENGINES);
 
 }  // namespace

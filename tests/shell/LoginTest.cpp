@@ -127,6 +127,14 @@ TEST_F(LoginTest, TypedNameOutsideTheListAndLegacyPasswordIsRehashedOnce)
 {
     const QString legacy = LegacyPassword::encipher(QStringLiteral("老密码1"));
     addOperator(QStringLiteral("003"), QStringLiteral("张三"), legacy);
+    // When hashing fails the login goes on and the old value stays.
+    PasswordHash::setFailingForTests(true);
+    logIn(QStringLiteral("张三"), QStringLiteral("老密码1"));
+    PasswordHash::setFailingForTests(false);
+    ASSERT_TRUE(mainWindow->isVisible()) << messages.last().toStdString();
+    EXPECT_EQ(db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='003'")).toString(), legacy);
+    mainWindow->hide();
+    login->show();
     logIn(QStringLiteral("张三"), QStringLiteral("老密码1"));
     ASSERT_TRUE(mainWindow->isVisible()) << messages.last().toStdString();
     const QString stored = db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='003'")).toString();
@@ -288,21 +296,28 @@ TEST_F(LoginTest, ChangeMyPassword)
     ASSERT_TRUE(mainWindow->isVisible());
     struct Case {
         QString oldPw, newPw, check, message;
+        bool hashFails = false;
     };
     const Case cases[] = {
         {QStringLiteral("502719"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("新设密码与验证密码不一致，请重新输入！")},
         {QStringLiteral("502719"), QStringLiteral("502719"), QStringLiteral("502719"), QStringLiteral("新设密码与原始密码一致，请重新输入！")},
         {QStringLiteral("错的"), QStringLiteral("新1"), QStringLiteral("新1"), QStringLiteral("用户密码错误，请重新输入！")},
+        {QStringLiteral("502719"), QStringLiteral("新1"), QStringLiteral("新1"), QStringLiteral("密码加密失败，新设密码未保存，请重试！"), true},
         {QStringLiteral("502719"), QStringLiteral("新1"), QStringLiteral("新1"), QString()},
     };
+    const QString before = db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='001'")).toString();
     for (const Case &c : cases) {
         messages.clear();
         QPointer<TfrmPassWord> f = new TfrmPassWord;
         child<QLineEdit>(f, "edtOldPassWord")->setText(c.oldPw);
         child<QLineEdit>(f, "edtNewPassWord")->setText(c.newPw);
         child<QLineEdit>(f, "edtCheckPassWord")->setText(c.check);
+        PasswordHash::setFailingForTests(c.hashFails);
         child<QPushButton>(f, "btnOK")->click();
+        PasswordHash::setFailingForTests(false);
         EXPECT_EQ(messages.last(), c.message);
+        if (c.hashFails)
+            EXPECT_EQ(db().scalar(QStringLiteral("select OperatorPassWord from DicOperator where OperatorCode='001'")).toString(), before);
         if (!c.message.isEmpty()) {
             EXPECT_TRUE(child<QLineEdit>(f, "edtNewPassWord")->text().isEmpty());
             delete f;
