@@ -641,12 +641,16 @@ bool callFunction(const ExprNode *n, ExprContext &ctx, QVariant &out, QString *e
     }
     for (const UserFunction &u : userFunctions()) {
         if (u.name.compare(f, Qt::CaseInsensitive) == 0) {
-            if (!need(1))
+            if (!need(u.argCount))
                 return false;
-            QVariant a;
-            if (!eval(n->args.at(0).get(), ctx, a, error))
-                return false;
-            return callUserFunction(u.name, a, out, error);
+            QVariantList args;
+            for (int i = 0; i < argc; ++i) {
+                QVariant a;
+                if (!eval(n->args.at(i).get(), ctx, a, error))
+                    return false;
+                args << a;
+            }
+            return callUserFunction(u.name, args, out, error);
         }
     }
     QString s, t;
@@ -865,15 +869,71 @@ bool eval(const ExprNode *n, ExprContext &ctx, QVariant &out, QString *error)
 
 }  // namespace Expr
 
-const QVector<UserFunction> &userFunctions()
+namespace {
+
+bool cnMoney(const QVariantList &args, QVariant &out, QString *error)
 {
-    static const QVector<UserFunction> fns{
-        {QStringLiteral("FloatToCnMoney"), S("function FloatToCnMoney(AFloat: Double): string"), S("Quelmar函数"), S("人民币大写金额转换函数")},
-        {QStringLiteral("DateToCnYear"), S("function DateToCnYear(ADate: TDateTime): string"), S("Quelmar函数"), S("中国大写年份转换函数")},
-        {QStringLiteral("DateToCnMonth"), S("function DateToCnMonth(ADate: TDateTime): string"), S("Quelmar函数"), S("中国大写月份转换函数")},
-        {QStringLiteral("DateToCnDate"), S("function DateToCnDate(ADate: TDateTime): string"), S("Quelmar函数"), S("中国大写日数转换函数")}};
+    double x;
+    if (args.isEmpty() || !Expr::toNumber(args.first(), x)) {
+        if (error)
+            *error = S("FloatToCnMoney 的参数不是数字：") + (args.isEmpty() ? QString() : Expr::toText(args.first()));
+        return false;
+    }
+    out = MoneyToChineseCapitals(x);
+    return true;
+}
+
+FunctionCall cnDate(const char *name, QString (*fn)(const QDate &))
+{
+    return [name, fn](const QVariantList &args, QVariant &out, QString *error) {
+        const QDateTime dt = args.isEmpty() ? QDateTime() : Expr::toDateTime(args.first());
+        if (!dt.isValid()) {
+            if (error)
+                *error = S("%1 的参数不是日期：%2").arg(QLatin1String(name), args.isEmpty() ? QString() : Expr::toText(args.first()));
+            return false;
+        }
+        out = fn(dt.date());
+        return true;
+    };
+}
+
+QVector<UserFunction> &functionRegistry()
+{
+    static QVector<UserFunction> fns{
+        {QStringLiteral("FloatToCnMoney"), S("function FloatToCnMoney(AFloat: Double): string"), S("Quelmar函数"),
+         S("人民币大写金额转换函数"), 1, cnMoney},
+        {QStringLiteral("DateToCnYear"), S("function DateToCnYear(ADate: TDateTime): string"), S("Quelmar函数"),
+         S("中国大写年份转换函数"), 1, cnDate("DateToCnYear", DateToCnYear)},
+        {QStringLiteral("DateToCnMonth"), S("function DateToCnMonth(ADate: TDateTime): string"), S("Quelmar函数"),
+         S("中国大写月份转换函数"), 1, cnDate("DateToCnMonth", DateToCnMonth)},
+        {QStringLiteral("DateToCnDate"), S("function DateToCnDate(ADate: TDateTime): string"), S("Quelmar函数"),
+         S("中国大写日数转换函数"), 1, cnDate("DateToCnDate", DateToCnDate)}};
     return fns;
 }
+
+}  // namespace
+
+void registerFunction(const UserFunction &f)
+{
+    for (UserFunction &u : functionRegistry())
+        if (u.name.compare(f.name, Qt::CaseInsensitive) == 0) {
+            u = f;
+            return;
+        }
+    functionRegistry().append(f);
+}
+
+void unregisterFunction(const QString &name)
+{
+    QVector<UserFunction> &fns = functionRegistry();
+    for (int i = 0; i < fns.size(); ++i)
+        if (fns[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            fns.removeAt(i);
+            return;
+        }
+}
+
+const QVector<UserFunction> &userFunctions() { return functionRegistry(); }
 
 QString DateToCnYear(const QDate &d)
 {
@@ -913,29 +973,20 @@ QString DateToCnDate(const QDate &d)
 
 bool callUserFunction(const QString &name, const QVariant &arg, QVariant &out, QString *error)
 {
-    const QString f = name.toUpper();
-    if (f == QLatin1String("FLOATTOCNMONEY")) {
-        double x;
-        if (!Expr::toNumber(arg, x)) {
-            if (error)
-                *error = S("FloatToCnMoney 的参数不是数字：") + Expr::toText(arg);
-            return false;
+    return callUserFunction(name, QVariantList{arg}, out, error);
+}
+
+bool callUserFunction(const QString &name, const QVariantList &args, QVariant &out, QString *error)
+{
+    for (const UserFunction &u : userFunctions())
+        if (u.name.compare(name, Qt::CaseInsensitive) == 0) {
+            if (!u.call) {
+                if (error)
+                    *error = S("函数 %1 没有实现").arg(name);
+                return false;
+            }
+            return u.call(args, out, error);
         }
-        out = MoneyToChineseCapitals(x);
-        return true;
-    }
-    if (f == QLatin1String("DATETOCNYEAR") || f == QLatin1String("DATETOCNMONTH") || f == QLatin1String("DATETOCNDATE")) {
-        const QDateTime dt = Expr::toDateTime(arg);
-        if (!dt.isValid()) {
-            if (error)
-                *error = S("%1 的参数不是日期：%2").arg(name, Expr::toText(arg));
-            return false;
-        }
-        out = f == QLatin1String("DATETOCNYEAR") ? DateToCnYear(dt.date())
-            : f == QLatin1String("DATETOCNMONTH") ? DateToCnMonth(dt.date())
-                                                  : DateToCnDate(dt.date());
-        return true;
-    }
     return false;
 }
 

@@ -1,0 +1,886 @@
+#include "ReportLayout.h"
+
+#include "core/RecordSet.h"
+
+#include <QImage>
+#include <QSet>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace Reports {
+
+// Shared with the painting code: the inner margins of a text and its flags.
+double reportGapX() { return 2; }
+double reportGapY() { return 1; }
+int reportTextFlags(const ReportObject &o)
+{
+    int f = int(o.hAlign == Qt::AlignJustify ? Qt::AlignLeft : o.hAlign) | int(o.vAlign);
+    if (o.wordWrap)
+        f |= Qt::TextWordWrap;
+    return f;
+}
+QPaintDevice *reportMeasureDevice()
+{
+    static QImage img = [] {
+        QImage i(4, 4, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(96 / 0.0254));
+        i.setDotsPerMeterY(qRound(96 / 0.0254));
+        return i;
+    }();
+    return &img;
+}
+
+namespace {
+
+constexpr double GapX = 2, GapY = 1;
+
+QString keyOf(const QString &name) { return name.trimmed().toUpper(); }
+
+// Conditions are written with or without brackets: "[Page#] > 1", "<T."Qty"> > 3".
+QString unbracket(QString v)
+{
+    v = v.trimmed();
+    if (v.startsWith(QLatin1Char('[')) && v.endsWith(QLatin1Char(']')) && v.count(QLatin1Char('[')) == 1)
+        return v.mid(1, v.size() - 2);
+    if (v.contains(QLatin1Char('[')) && !v.contains(QLatin1Char('\'')))
+        v.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    return v;
+}
+
+int levelOf(ReportBand::Type t)
+{
+    return t == ReportBand::MasterData ? 1 : t == ReportBand::DetailData ? 2 : t == ReportBand::SubDetailData ? 3 : 0;
+}
+
+void splitPairs(const QString &spec, QStringList &masterFields, QStringList &detailFields)
+{
+    for (const QString &pair : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = int(pair.indexOf(QLatin1Char('=')));
+        if (eq <= 0)
+            continue;
+        masterFields << pair.left(eq).trimmed();
+        detailFields << pair.mid(eq + 1).trimmed();
+    }
+}
+
+// Where the lines of a text that fit into the height end (a character index).
+int fittingChars(const QString &text, const QFont &font, double width, double height, bool wrap)
+{
+    QTextLayout tl(text, font, reportMeasureDevice());
+    QTextOption opt;
+    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    tl.setTextOption(opt);
+    tl.beginLayout();
+    double y = 0;
+    int end = 0;
+    for (;;) {
+        QTextLine line = tl.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        y += line.height();
+        if (y > height)
+            break;
+        end = line.textStart() + line.textLength();
+    }
+    tl.endLayout();
+    return end;
+}
+
+}  // namespace
+
+const ReportBand *Layout::findBand(const QString &name) const
+{
+    for (const ReportBand &b : pg_->bands)
+        if (b.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
+void Layout::buildSections(const ReportPage &pg)
+{
+    title_ = pageHeader_ = columnHeader_ = columnFooter_ = summary_ = pageFooter_ = overlay_ = nullptr;
+    std::vector<Section *> open;  // innermost last
+    const ReportBand *pendingHeader = nullptr;
+    QVector<const ReportBand *> pendingGroups;
+    auto once = [](const ReportBand *&slot, const ReportBand &b) {
+        if (!slot)
+            slot = &b;
+    };
+    for (const ReportBand &b : pg.bands) {
+        switch (b.type) {
+        case ReportBand::ReportTitle: once(title_, b); break;
+        case ReportBand::PageHeader: once(pageHeader_, b); break;
+        case ReportBand::ColumnHeader: once(columnHeader_, b); break;
+        case ReportBand::ColumnFooter: once(columnFooter_, b); break;
+        case ReportBand::ReportSummary: once(summary_, b); break;
+        case ReportBand::PageFooter: once(pageFooter_, b); break;
+        case ReportBand::Overlay: once(overlay_, b); break;
+        case ReportBand::Header: pendingHeader = &b; break;
+        case ReportBand::GroupHeader: pendingGroups.append(&b); break;
+        case ReportBand::MasterData:
+        case ReportBand::DetailData:
+        case ReportBand::SubDetailData: {
+            const int level = levelOf(b.type);
+            while (!open.empty() && open.back()->level >= level)
+                open.pop_back();
+            auto s = std::make_unique<Section>();
+            s->data = &b;
+            s->level = level;
+            s->header = pendingHeader;
+            s->groupHeaders = pendingGroups;
+            for (const ReportBand *gh : pendingGroups)
+                s->groupConds.append(Expr::parse(unbracket(gh->condition), nullptr));
+            pendingHeader = nullptr;
+            pendingGroups.clear();
+            splitPairs(b.masterDetail, s->masterFields, s->detailFields);
+            Section *raw = s.get();
+            if (open.empty()) {
+                sections_.push_back(std::move(s));
+            } else {
+                raw->master = open.back();
+                open.back()->details.push_back(std::move(s));
+            }
+            open.push_back(raw);
+            break;
+        }
+        case ReportBand::GroupFooter: {
+            // The innermost section with a group still waiting for its footer.
+            for (int i = int(open.size()) - 1; i >= 0; --i) {
+                Section *s = open[size_t(i)];
+                if (s->groupFooters.size() < s->groupHeaders.size()) {
+                    s->groupFooters.append(&b);
+                    open.resize(size_t(i) + 1);
+                    break;
+                }
+            }
+            break;
+        }
+        case ReportBand::Footer:
+            while (!open.empty() && open.back()->footer)
+                open.pop_back();
+            if (!open.empty()) {
+                open.back()->footer = &b;
+                open.pop_back();
+            }
+            break;
+        default:
+            break;  // child bands print after their parent
+        }
+    }
+}
+
+void Layout::prepareObject(const ReportObject &o, const ReportBand *owner, const ReportBand *defTarget)
+{
+    static const QStringList aggNames{QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                      QStringLiteral("MAX")};
+    ParsedObject &po = parsed_[&o];
+    if (o.kind == ReportObject::Text || o.kind == ReportObject::Barcode)
+        po.parts = Expr::splitText(o.text);
+    if (!o.visibleExpr.trimmed().isEmpty())
+        po.visible = Expr::parse(unbracket(o.visibleExpr), nullptr);
+    if (!o.highlightCondition.trimmed().isEmpty())
+        po.highlight = Expr::parse(unbracket(o.highlightCondition), nullptr);
+    if (o.kind == ReportObject::Text)
+        po.fm = std::make_unique<QFontMetricsF>(o.font(), reportMeasureDevice());
+    for (Expr::TextPart &p : po.parts) {
+        QVector<ExprNode *> calls;
+        Expr::collectCalls(p.expr, aggNames, calls);
+        for (ExprNode *c : calls) {
+            Agg a;
+            a.call = c;
+            a.owner = owner;
+            a.func = c->name.toUpper();
+            a.target = defTarget;
+            // SUM(expr, Band, Flags): flag 2 keeps a running total.
+            int last = int(c->args.size()) - 1;
+            if (last >= 1 && c->args[last]->kind == ExprNode::Const) {
+                a.running = (c->args[last]->value.toInt() & 2) != 0;
+                --last;
+            }
+            for (int i = last; i >= 0; --i) {
+                const ExprNode *arg = c->args[i].get();
+                if (arg->kind == ExprNode::Var && findBand(arg->name)) {
+                    a.target = findBand(arg->name);
+                    if (i == 0)
+                        a.countOnly = true;
+                    break;
+                }
+            }
+            if (c->args.isEmpty())
+                a.countOnly = true;
+            c->aggregateId = int(aggs_.size());
+            aggs_.push_back(a);
+            aggOwners_.insert(owner);
+        }
+    }
+}
+
+void Layout::prepareObjects(const ReportPage &pg)
+{
+    // The data band an aggregate counts when it names none: the one its band
+    // belongs to, else the first master band.
+    QHash<const ReportBand *, const ReportBand *> targets;
+    std::vector<const Section *> todo;
+    for (const auto &s : sections_)
+        todo.push_back(s.get());
+    while (!todo.empty()) {
+        const Section *s = todo.back();
+        todo.pop_back();
+        for (const ReportBand *b : {s->header, s->footer, s->data})
+            if (b)
+                targets.insert(b, s->data);
+        for (const ReportBand *b : s->groupHeaders)
+            targets.insert(b, s->data);
+        for (const ReportBand *b : s->groupFooters)
+            targets.insert(b, s->data);
+        for (const auto &d : s->details)
+            todo.push_back(d.get());
+    }
+    const ReportBand *firstMaster = sections_.empty() ? nullptr : sections_.front()->data;
+    for (const ReportBand &b : pg.bands) {
+        if (!b.visibleExpr.trimmed().isEmpty())
+            bandVisible_.insert(&b, Expr::parse(unbracket(b.visibleExpr), nullptr));
+        const ReportBand *defTarget = targets.value(&b, firstMaster);
+        for (const ReportObject &o : b.objects)
+            prepareObject(o, &b, defTarget);
+    }
+    for (const ReportObject &o : pg.objects)
+        prepareObject(o, nullptr, firstMaster);
+}
+
+bool Layout::field(const QString &dataSet, const QString &fieldName, QVariant &out, QString *error)
+{
+    const DataSet *ds = r_.dataSet(dataSet);
+    if (!ds || !ds->rs) {
+        if (error)
+            *error = QStringLiteral("未知数据集：") + dataSet;
+        return false;
+    }
+    RecordSet *rs = ds->rs;
+    const int f = rs->fieldIndex(fieldName);
+    if (f < 0) {
+        if (error)
+            *error = QStringLiteral("数据集 %1 没有字段 %2").arg(dataSet, fieldName);
+        return false;
+    }
+    int row = cur_.value(keyOf(ds->name), -2);
+    if (row == -2)
+        row = rs->recNo() >= 0 ? rs->recNo() : 0;
+    if (row < 0 || row >= rs->rowCount()) {
+        out = QVariant();
+        return true;
+    }
+    out = rs->value(row, f);
+    return true;
+}
+
+bool Layout::variable(const QString &name, QVariant &out)
+{
+    const QString u = name.toUpper();
+    if (u == QLatin1String("PAGE#") || u == QLatin1String("PAGE")) {
+        out = double(r_.pages_.size());
+        return true;
+    }
+    if (u == QLatin1String("TOTALPAGES#") || u == QLatin1String("TOTALPAGES")) {
+        out = double(totalPages_);
+        return true;
+    }
+    if (u == QLatin1String("LINE#") || u == QLatin1String("LINE")) {
+        out = blank_ ? QVariant() : QVariant(double(line_));
+        return true;
+    }
+    const QDateTime now = r_.now_.isValid() ? r_.now_ : QDateTime::currentDateTime();
+    if (u == QLatin1String("DATE")) {
+        out = now.date();
+        return true;
+    }
+    if (u == QLatin1String("TIME")) {
+        out = now.time();
+        return true;
+    }
+    if (u == QLatin1String("NOW")) {
+        out = now;
+        return true;
+    }
+    auto it = r_.vars_.find(u);
+    if (it != r_.vars_.end()) {
+        out = *it;
+        return true;
+    }
+    return false;
+}
+
+bool Layout::aggregate(const ExprNode *call, QVariant &out, QString *error)
+{
+    if (call->aggregateId < 0 || call->aggregateId >= int(aggs_.size()) || !aggs_[size_t(call->aggregateId)].target) {
+        if (error)
+            *error = QStringLiteral("%1 没有可统计的数据带").arg(call->name);
+        return false;
+    }
+    const Agg &a = aggs_[size_t(call->aggregateId)];
+    if (a.func == QLatin1String("COUNT"))
+        out = double(a.count);
+    else if (a.func == QLatin1String("SUM"))
+        out = a.sum;
+    else if (a.func == QLatin1String("AVG"))
+        out = a.count ? a.sum / a.count : 0.0;
+    else if (a.func == QLatin1String("MIN"))
+        out = a.count ? a.min : 0.0;
+    else
+        out = a.count ? a.max : 0.0;
+    return true;
+}
+
+void Layout::accumulate(const ReportBand *dataBand)
+{
+    for (Agg &a : aggs_) {
+        if (a.target != dataBand)
+            continue;
+        double v = 0;
+        if (!a.countOnly && a.func != QLatin1String("COUNT")) {
+            QVariant x;
+            QString err;
+            if (!Expr::eval(a.call->args.at(0).get(), *this, x, &err) || !Expr::toNumber(x, v))
+                v = 0;
+        }
+        if (a.count == 0)
+            a.min = a.max = v;
+        a.min = qMin(a.min, v);
+        a.max = qMax(a.max, v);
+        a.sum += v;
+        ++a.count;
+    }
+}
+
+void Layout::resetAggs(const ReportBand *owner)
+{
+    if (!owner || !bandHasAggs(owner))
+        return;
+    for (Agg &a : aggs_)
+        if (a.owner == owner && !a.running)
+            a.sum = a.min = a.max = 0, a.count = 0;
+}
+
+bool Layout::isTrue(const ExprPtr &e, bool fallback)
+{
+    QVariant v;
+    if (!e || !Expr::eval(e.get(), *this, v, nullptr))
+        return fallback;
+    const QString t = Expr::toText(v);
+    return v.typeId() == QMetaType::Bool ? v.toBool() : !(t.isEmpty() || t == QLatin1String("0"));
+}
+
+bool Layout::bandVisible(const ReportBand *b)
+{
+    if (!b || !b->visible)
+        return false;
+    auto it = bandVisible_.find(b);
+    return it == bandVisible_.end() || isTrue(*it, true);
+}
+
+QString Layout::evalText(const ReportObject &o, ParsedObject &po, QVariant *single)
+{
+    QString out;
+    int exprs = 0;
+    bool literalText = false;
+    QVariant last;
+    for (const Expr::TextPart &p : po.parts) {
+        if (!p.expr && p.error.isEmpty()) {
+            out += p.literal;
+            if (!p.literal.trimmed().isEmpty())
+                literalText = true;
+            continue;
+        }
+        ++exprs;
+        QString err = p.error;
+        QVariant v;
+        if (p.expr && Expr::eval(p.expr.get(), *this, v, &err)) {
+            double d;
+            const bool numeric = v.typeId() != QMetaType::QString || o.formatKind == QLatin1String("fkNumeric");
+            const bool isNum = numeric && !v.isNull() && v.typeId() != QMetaType::Bool && !Expr::toDateTime(v).isValid()
+                               && Expr::toNumber(v, d);
+            last = isNum ? QVariant(d) : QVariant();
+            if (o.hideZeros && isNum && d == 0)
+                continue;
+            if (!o.formatStr.isEmpty() && o.formatKind == QLatin1String("fkNumeric") && isNum)
+                out += Expr::formatNumber(o.formatStr, d);
+            else if (!o.formatStr.isEmpty() && o.formatKind == QLatin1String("fkDateTime") && !v.isNull())
+                out += Expr::formatDateTime(o.formatStr, Expr::toDateTime(v));
+            else
+                out += Expr::toText(v);
+            continue;
+        }
+        last = QVariant();
+        out += QStringLiteral("[表达式错误 %1：%2]").arg(p.source, err);
+    }
+    if (single && exprs == 1 && !literalText && !out.isEmpty())
+        *single = last;
+    return out;
+}
+
+void Layout::layoutBand(const ReportBand *b, std::vector<PreparedItem> &items, double &height)
+{
+    height = b->height;
+    layoutObjects(b->objects, b->stretched, items, height);
+}
+
+void Layout::layoutObjects(const QVector<ReportObject> &objects, bool stretched, std::vector<PreparedItem> &items, double &height)
+{
+    const size_t first = items.size();
+    const int pageNo = int(r_.pages_.size());
+    for (const ReportObject &o : objects) {
+        if (!o.visible)
+            continue;
+        ParsedObject &po = parsed_[&o];
+        if (po.visible && !isTrue(po.visible, true))
+            continue;
+        PreparedItem it;
+        it.obj = &o;
+        it.rect = o.rect;
+        if (po.highlight && isTrue(po.highlight, false)) {
+            if (!o.highlightVisible)
+                continue;
+            it.highlight = true;
+        }
+        switch (o.kind) {
+        case ReportObject::Text: {
+            it.text = evalText(o, po, &it.value);
+            if (o.suppressRepeated) {
+                const bool same = po.lastPage == pageNo && it.text == po.lastText && !blank_;
+                po.lastText = it.text;
+                po.lastPage = pageNo;
+                if (same) {
+                    it.text.clear();
+                    it.value = QVariant();
+                }
+            }
+            if (o.stretch != ReportObject::NoStretch) {
+                const QRectF need = po.fm->boundingRect(QRectF(0, 0, qMax(1.0, o.rect.width() - 2 * GapX), 1e6), reportTextFlags(o),
+                                                        it.text);
+                const double h = need.height() + 2 * GapY;
+                if (o.stretch == ReportObject::ActualHeight || h > o.rect.height())
+                    it.rect.setHeight(h);
+            }
+            break;
+        }
+        case ReportObject::Barcode:
+            it.text = evalText(o, po, nullptr);
+            break;
+        case ReportObject::Picture: {
+            if (!o.dataField.isEmpty()) {
+                QVariant v;
+                if (field(o.dataSet, o.dataField, v, nullptr))
+                    it.image.loadFromData(v.toByteArray());
+            } else if (!o.pictureData.isEmpty()) {
+                it.image.loadFromData(o.pictureData);
+            } else if (!o.fileLink.isEmpty()) {
+                it.image.load(o.fileLink);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        items.push_back(std::move(it));
+    }
+    // Objects below one that grew move down with it (when their columns meet).
+    std::vector<size_t> order;
+    for (size_t i = first; i < items.size(); ++i)
+        order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return items[a].obj->rect.top() < items[b].obj->rect.top(); });
+    bool anyGrew = false;
+    for (size_t i : order)
+        anyGrew = anyGrew || items[i].rect.height() > items[i].obj->rect.height() + 0.01;
+    if (anyGrew) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            PreparedItem &it = items[order[k]];
+            if (!it.obj->shiftDown)
+                continue;
+            double shift = 0;
+            for (size_t j = 0; j < k; ++j) {
+                const PreparedItem &above = items[order[j]];
+                const QRectF &ar = above.obj->rect;
+                const double grew = above.rect.bottom() - ar.bottom();
+                if (grew > 0.01 && ar.bottom() <= it.obj->rect.top() + 0.01 && ar.left() < it.obj->rect.right() - 0.01
+                    && it.obj->rect.left() < ar.right() - 0.01)
+                    shift = qMax(shift, grew);
+            }
+            it.rect.translate(0, shift);
+        }
+    }
+    if (stretched) {
+        for (size_t i = first; i < items.size(); ++i)
+            height = qMax(height, items[i].rect.bottom());
+        for (size_t i = first; i < items.size(); ++i)
+            if (items[i].obj->stretch == ReportObject::MaxHeight)
+                items[i].rect.setBottom(height);
+    }
+}
+
+double Layout::contentBottom() const
+{
+    const double pageH = pg_->heightMm() * UnitsPerMm;
+    double bottom = pageH - pg_->bottomMargin * UnitsPerMm;
+    if (pageFooter_ && pageFooter_->visible)
+        bottom -= pageFooter_->height;
+    if (columnFooter_ && columnFooter_->visible)
+        bottom -= columnFooter_->height;
+    return bottom;
+}
+
+void Layout::placeItems(std::vector<PreparedItem> &items, double left, double top)
+{
+    for (PreparedItem &it : items) {
+        it.rect.translate(left, top);
+        page_->items.push_back(std::move(it));
+    }
+    items.clear();
+}
+
+void Layout::startPage()
+{
+    r_.pages_.emplace_back();
+    page_ = &r_.pages_.back();
+    ++pageInTemplate_;
+    page_->widthMm = pg_->widthMm();
+    page_->heightMm = pg_->heightMm();
+    page_->landscape = pg_->landscape;
+    page_->size = QSizeF(page_->widthMm * UnitsPerMm, page_->heightMm * UnitsPerMm);
+    y_ = pg_->topMargin * UnitsPerMm;
+    pageFresh_ = true;
+    // Objects outside the bands: a background on every page.
+    if (!pg_->objects.isEmpty()) {
+        std::vector<PreparedItem> items;
+        double h = 0;
+        layoutObjects(pg_->objects, false, items, h);
+        placeItems(items, pg_->leftMargin * UnitsPerMm, y_);
+    }
+    if (pageInTemplate_ == 1 && title_)
+        printBand(title_);  // content: a long one continues on the next page
+    if (pageHeader_ && (pageInTemplate_ > 1 || pageHeader_->printOnFirstPage))
+        printBand(pageHeader_, false, true);
+    printBand(columnHeader_, false, true);
+    for (const ReportBand *h : reprint_)
+        printBand(h, false, true);
+}
+
+void Layout::endPage(bool last)
+{
+    if (!page_)
+        return;
+    flushColumns();
+    const double left = pg_->leftMargin * UnitsPerMm;
+    if (columnFooter_ && bandVisible(columnFooter_)) {
+        std::vector<PreparedItem> items;
+        double h;
+        layoutBand(columnFooter_, items, h);
+        placeItems(items, left, y_);
+        resetAggs(columnFooter_);
+    }
+    const bool footerHere = (pageInTemplate_ > 1 || pageFooter_ == nullptr || pageFooter_->printOnFirstPage)
+                            && (!last || pageFooter_ == nullptr || pageFooter_->printOnLastPage);
+    if (pageFooter_ && footerHere && bandVisible(pageFooter_)) {
+        std::vector<PreparedItem> items;
+        double h;
+        layoutBand(pageFooter_, items, h);
+        placeItems(items, left, page_->size.height() - pg_->bottomMargin * UnitsPerMm - pageFooter_->height);
+    }
+    resetAggs(pageFooter_);
+    if (overlay_ && bandVisible(overlay_)) {
+        std::vector<PreparedItem> items;
+        double h;
+        layoutBand(overlay_, items, h);
+        const bool onTop = overlay_->src.attr(QStringLiteral("PrintOnTop")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        if (onTop) {
+            placeItems(items, left, pg_->topMargin * UnitsPerMm);
+        } else {
+            // Beneath the page's content, as a watermark.
+            for (PreparedItem &it : items)
+                it.rect.translate(left, pg_->topMargin * UnitsPerMm);
+            page_->items.insert(page_->items.begin(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        }
+    }
+    page_ = nullptr;
+}
+
+void Layout::flushColumns()
+{
+    if (colBand_ && col_ > 0)
+        y_ = colTop_ + colHeight_;
+    colBand_ = nullptr;
+    col_ = 0;
+}
+
+void Layout::splitTallBand(std::vector<PreparedItem> &items, double &h, double left)
+{
+    // A band taller than a whole page: what fits stays, texts cut between
+    // lines, the rest continues on the next pages.
+    for (int guard = 0; guard < 1000; ++guard) {
+        const double avail = contentBottom() - y_;
+        if (h <= avail + 0.01 || avail < 4)
+            return;
+        std::vector<PreparedItem> now, later;
+        for (PreparedItem &it : items) {
+            if (it.rect.bottom() <= avail + 0.01) {
+                now.push_back(std::move(it));
+            } else if (it.rect.top() >= avail - 0.01) {
+                it.rect.translate(0, -avail);
+                later.push_back(std::move(it));
+            } else if (it.obj->kind == ReportObject::Text && !it.text.isEmpty() && it.obj->rotation == 0) {
+                const ReportObject &o = *it.obj;
+                const double room = avail - it.rect.top() - 2 * GapY;
+                const int cut = fittingChars(it.text, o.font(), qMax(1.0, it.rect.width() - 2 * GapX), room, o.wordWrap);
+                PreparedItem rest = it;
+                it.text = it.text.left(cut);
+                it.value = QVariant();
+                it.rect.setBottom(avail);
+                rest.text = rest.text.mid(cut);
+                rest.value = QVariant();
+                const double restH = qMax(it.obj->rect.height(), parsed_[&o].fm->boundingRect(
+                                                                      QRectF(0, 0, qMax(1.0, rest.rect.width() - 2 * GapX), 1e6),
+                                                                      reportTextFlags(o), rest.text).height() + 2 * GapY);
+                rest.rect = QRectF(rest.rect.left(), 0, rest.rect.width(), restH);
+                now.push_back(std::move(it));
+                later.push_back(std::move(rest));
+            } else {
+                it.rect.moveTop(0);
+                later.push_back(std::move(it));
+            }
+        }
+        placeItems(now, left, y_);
+        double restH = h - avail;
+        for (const PreparedItem &it : later)
+            restH = qMax(restH, it.rect.bottom());
+        endPage();
+        startPage();
+        pageFresh_ = false;
+        items = std::move(later);
+        h = restH;
+    }
+}
+
+bool Layout::printBand(const ReportBand *b, bool isRow, bool force)
+{
+    if (!b || !bandVisible(b))
+        return false;
+    if (!page_)
+        startPage();
+    if (colBand_ && colBand_ != b)
+        flushColumns();
+    if (b->startNewPage && !pageFresh_) {
+        endPage();
+        startPage();
+    }
+    std::vector<PreparedItem> items;
+    double h;
+    layoutBand(b, items, h);
+    const bool inRow = b->columns > 1 && colBand_ == b && col_ > 0;  // beside the row's first column
+    bool relayout = false;
+    if (!force && !inRow && y_ + h > contentBottom() + 0.01 && !pageFresh_) {
+        endPage();
+        startPage();
+        relayout = true;  // Page# and carried totals changed
+    }
+    // A row counts for the totals of the page it is placed on.
+    if (isRow && !blank_) {
+        accumulate(b);
+        relayout = relayout || bandHasAggs(b);
+    }
+    if (relayout) {
+        items.clear();
+        layoutBand(b, items, h);
+    }
+    const double left = pg_->leftMargin * UnitsPerMm;
+    if (b->columns > 1) {
+        const double width = page_->size.width() - (pg_->leftMargin + pg_->rightMargin) * UnitsPerMm;
+        const double colW = b->columnWidth > 0 ? b->columnWidth : (width - b->columnGap * (b->columns - 1)) / b->columns;
+        if (!inRow) {
+            colBand_ = b;
+            col_ = 0;
+            colTop_ = y_;
+            colHeight_ = 0;
+        }
+        placeItems(items, left + col_ * (colW + b->columnGap), colTop_);
+        colHeight_ = qMax(colHeight_, h);
+        if (++col_ >= b->columns)
+            flushColumns();
+    } else {
+        if (!force)
+            splitTallBand(items, h, left);
+        placeItems(items, left, y_);
+        y_ += h;
+    }
+    if (!force)
+        pageFresh_ = false;
+    resetAggs(b);
+    if (!b->child.isEmpty() && childDepth_ < 16) {
+        const ReportBand *c = findBand(b->child);
+        if (c && c != b && c->type == ReportBand::Child) {
+            ++childDepth_;
+            printBand(c, false, force);
+            --childDepth_;
+        }
+    }
+    return true;
+}
+
+QVector<int> Layout::rowsOf(const Section &s)
+{
+    QVector<int> rows;
+    if (s.data->dataSet.trimmed().isEmpty()) {
+        // A band without data prints once, or RowCount times.
+        for (int i = 0; i < qMax(1, s.data->rowCount); ++i)
+            rows.append(0);
+        return rows;
+    }
+    const DataSet *ds = r_.dataSet(s.data->dataSet);
+    if (!ds || !ds->rs)
+        return rows;
+    RecordSet *rs = ds->rs;
+    const Section *master = s.master;
+    QStringList mf = s.masterFields, df = s.detailFields;
+    if (mf.isEmpty() && master && ds->master.compare(master->data->dataSet, Qt::CaseInsensitive) == 0) {
+        mf = ds->masterFields;
+        df = ds->detailFields;
+    }
+    if (!master || mf.isEmpty() || mf.size() != df.size()) {
+        for (int i = 0; i < rs->rowCount(); ++i)
+            rows.append(i);
+        return rows;
+    }
+    QStringList want;
+    for (const QString &f : mf) {
+        QVariant v;
+        field(master->data->dataSet, f, v, nullptr);
+        want << Expr::toText(v);
+    }
+    QVector<int> dfi;
+    for (const QString &f : df)
+        dfi << rs->fieldIndex(f);
+    for (int i = 0; i < rs->rowCount(); ++i) {
+        bool ok = true;
+        for (int k = 0; k < dfi.size() && ok; ++k)
+            ok = dfi[k] >= 0 && Expr::toText(rs->value(i, dfi[k])) == want[k];
+        if (ok)
+            rows.append(i);
+    }
+    return rows;
+}
+
+// The height a master row and its details take, without stretching.
+double Layout::estimateHeight(const Section &s)
+{
+    double h = s.data->height;
+    for (const auto &d : s.details) {
+        const QVector<int> rows = rowsOf(*d);
+        if (rows.isEmpty() && d->data->rowCount == 0)
+            continue;
+        h += (d->header ? d->header->height : 0) + (d->footer ? d->footer->height : 0)
+             + qMax(int(rows.size()), d->data->rowCount) * d->data->height;
+    }
+    return h;
+}
+
+void Layout::runSection(const Section &s, const QVector<int> &rows)
+{
+    if (rows.isEmpty() && s.data->rowCount == 0)
+        return;
+    const DataSet *ds = s.data->dataSet.trimmed().isEmpty() ? nullptr : r_.dataSet(s.data->dataSet);
+    const QString key = ds ? keyOf(ds->name) : QString();
+    auto setRow = [&](int row) {
+        if (!key.isEmpty())
+            cur_.insert(key, row);
+    };
+    const int savedLine = line_;
+    const QVector<const ReportBand *> savedReprint = reprint_;
+    setRow(rows.isEmpty() ? -1 : rows.first());
+    printBand(s.header);
+    if (s.header && s.header->reprintOnNewPage)
+        reprint_.append(s.header);
+    QStringList prev;
+    for (int i = 0; i < rows.size(); ++i) {
+        setRow(rows[i]);
+        QStringList gv;
+        for (const ExprPtr &c : s.groupConds) {
+            QVariant v;
+            gv << ((c && Expr::eval(c.get(), *this, v, nullptr)) ? Expr::toText(v) : QString());
+        }
+        int changed = i == 0 ? 0 : -1;
+        for (int k = 0; i > 0 && k < gv.size(); ++k)
+            if (gv[k] != prev[k]) {
+                changed = k;
+                break;
+            }
+        if (changed >= 0) {
+            if (i > 0) {
+                setRow(rows[i - 1]);
+                for (int k = 0; k < s.groupFooters.size(); ++k) {
+                    const int level = int(s.groupHeaders.size()) - 1 - k;  // innermost footer first
+                    if (level >= changed)
+                        printBand(s.groupFooters[k]);
+                }
+                setRow(rows[i]);
+            }
+            for (int k = changed; k < s.groupHeaders.size(); ++k)
+                printBand(s.groupHeaders[k]);
+        }
+        prev = gv;
+        line_ = i + 1;
+        if (s.data->keepTogether && page_ && !pageFresh_) {
+            const double need = estimateHeight(s);
+            const double pageRoom = contentBottom() - pg_->topMargin * UnitsPerMm;
+            if (y_ + need > contentBottom() + 0.01 && need < pageRoom) {
+                endPage();
+                startPage();
+            }
+        }
+        printBand(s.data, true);
+        for (const auto &d : s.details)
+            runSection(*d, rowsOf(*d));
+        line_ = i + 1;
+    }
+    // Forms keep their table at RowCount lines: blank rows fill it.
+    if (ds && s.data->rowCount > rows.size()) {
+        blank_ = true;
+        setRow(-1);
+        for (int i = int(rows.size()); i < s.data->rowCount; ++i) {
+            line_ = i + 1;
+            printBand(s.data, true);
+        }
+        blank_ = false;
+    }
+    setRow(rows.isEmpty() ? -1 : rows.last());
+    for (int k = 0; k < s.groupFooters.size(); ++k)
+        printBand(s.groupFooters[k]);
+    reprint_ = savedReprint;
+    printBand(s.footer);
+    line_ = savedLine;
+}
+
+void Layout::run()
+{
+    for (const ReportPage &pg : r_.tmpl_.pages) {
+        pg_ = &pg;
+        sections_.clear();
+        parsed_.clear();
+        bandVisible_.clear();
+        aggOwners_.clear();
+        aggs_.clear();
+        cur_.clear();
+        reprint_.clear();
+        pageInTemplate_ = 0;
+        colBand_ = nullptr;
+        col_ = 0;
+        buildSections(pg);
+        prepareObjects(pg);
+        startPage();
+        for (const auto &s : sections_)
+            runSection(*s, rowsOf(*s));
+        printBand(summary_);
+        endPage(true);
+    }
+}
+
+}  // namespace Reports
