@@ -750,23 +750,31 @@ QVector<int> Layout::rowsOf(const Section &s)
             rows.append(i);
         return rows;
     }
-    QStringList want;
+    QString want;
     for (const QString &f : mf) {
         QVariant v;
         field(master->data->dataSet, f, v, nullptr);
-        want << Expr::toText(v);
+        want += Expr::toText(v) + QChar(0x1F);
     }
-    QVector<int> dfi;
-    for (const QString &f : df)
-        dfi << rs->fieldIndex(f);
-    for (int i = 0; i < rs->rowCount(); ++i) {
-        bool ok = true;
-        for (int k = 0; k < dfi.size() && ok; ++k)
-            ok = dfi[k] >= 0 && Expr::toText(rs->value(i, dfi[k])) == want[k];
-        if (ok)
-            rows.append(i);
+    // The detail rows grouped by their key fields, made once per layout:
+    // a third level would otherwise scan every component for every item.
+    const QString indexKey = keyOf(ds->name) + QChar(0x1E) + df.join(QChar(0x1F));
+    auto idx = detailIndex_.find(indexKey);
+    if (idx == detailIndex_.end()) {
+        QVector<int> dfi;
+        for (const QString &f : df)
+            dfi << rs->fieldIndex(f);
+        QHash<QString, QVector<int>> groups;
+        if (!dfi.contains(-1))
+            for (int i = 0; i < rs->rowCount(); ++i) {
+                QString k;
+                for (int f : dfi)
+                    k += Expr::toText(rs->value(i, f)) + QChar(0x1F);
+                groups[k].append(i);
+            }
+        idx = detailIndex_.insert(indexKey, groups);
     }
-    return rows;
+    return idx->value(want);
 }
 
 // The height a master row and its details take, without stretching.
@@ -870,6 +878,7 @@ void Layout::run()
         aggs_.clear();
         cur_.clear();
         reprint_.clear();
+        detailIndex_.clear();
         pageInTemplate_ = 0;
         colBand_ = nullptr;
         col_ = 0;

@@ -97,6 +97,7 @@ private:
     QSet<const ReportBand *> aggOwners_;
     std::vector<Agg> aggs_;
     QHash<QString, int> cur_;              // data set -> row being printed
+    QHash<QString, QHash<QString, QVector<int>>> detailIndex_;  // detail rows by key
     QVector<const ReportBand *> reprint_;  // headers reprinted on new pages
     PreparedPage *page_ = nullptr;
     int pageInTemplate_ = 0;               // pages made from this template page
