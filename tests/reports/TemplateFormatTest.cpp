@@ -2,6 +2,7 @@
 #include "reports/Report.h"
 
 #include <QColor>
+#include <QImage>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -154,6 +155,25 @@ TEST(TemplateFormat, FilesOfTheReportToolImportWithTheirSizesColoursAndParts)
     ReportTemplate again;
     ASSERT_TRUE(again.load(saved));
     EXPECT_EQ(again.save(), saved);
+    // And it prints where it was placed: the page number in the header, the
+    // gradient outside the bands from white on the left to blue on the right.
+    Report r;
+    ASSERT_TRUE(r.loadFromData(bytes));
+    EXPECT_TRUE(r.lastError().isEmpty()) << r.lastError().toStdString();
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    bool pageNo = false;
+    for (const PreparedItem &it : r.page(0).items)
+        if (it.obj->name == QLatin1String("SysMemo1")) {
+            pageNo = it.text == QLatin1String("1");
+            EXPECT_NEAR(it.rect.left(), 10 * UnitsPerMm + 600, 1e-6);
+        }
+    EXPECT_TRUE(pageNo);
+    const QImage img = r.renderPage(0, 96);
+    const int y = qRound(10 * UnitsPerMm + 920), x0 = qRound(10 * UnitsPerMm + 5), x1 = qRound(10 * UnitsPerMm + 195);
+    EXPECT_GT(qBlue(img.pixel(x1, y)), 200);
+    EXPECT_LT(qRed(img.pixel(x1, y)), 60);
+    EXPECT_GT(qRed(img.pixel(x0, y)), 200);
 }
 
 TEST(TemplateFormat, NumbersColoursAndTextsInTheirSeveralSpellings)
