@@ -436,3 +436,37 @@ TEST_F(Forms, ExcelCellsHoldNumbersAsNumbers)
     EXPECT_TRUE(x.contains(S("金额 1050")));              // text with a number stays text
     EXPECT_TRUE(x.contains(QStringLiteral("BJ00100")));
 }
+
+TEST_F(Forms, ShapesRotatedAndJustifiedTextsAreDrawn)
+{
+    const QByteArray xml = QStringLiteral(R"(<TfrxReport><TfrxReportPage Name="P" LeftMargin="0" TopMargin="0">
+  <TfrxReportTitle Name="T" Height="400">
+    <TfrxShapeView Name="Ellipse" Left="0" Top="0" Width="100" Height="100" Shape="skEllipse" Fill.BackColor="255" Frame.Color="255"/>
+    <TfrxShapeView Name="Round" Left="120" Top="0" Width="100" Height="100" Shape="skRoundRectangle" Fill.BackColor="16711680" Frame.Color="16711680"/>
+    <TfrxMemoView Name="Turned" Left="240" Top="0" Width="30" Height="200" Rotation="90" Font.Size="14" Memo.UTF8W="竖排的文字竖排的文字"/>
+    <TfrxMemoView Name="Block" Left="0" Top="220" Width="300" Height="100" HAlign="haBlock" Font.Size="12" Memo.UTF8W="两端对齐的一段文字 它的每一行 除了最后一行 都应该铺满整个宽度 这样 right edge 才会整齐 the last one is not"/>
+    <TfrxMemoView Name="Left" Left="320" Top="220" Width="300" Height="100" Font.Size="12" Memo.UTF8W="两端对齐的一段文字 它的每一行 除了最后一行 都应该铺满整个宽度 这样 right edge 才会整齐 the last one is not"/>
+  </TfrxReportTitle>
+</TfrxReportPage></TfrxReport>)")
+                               .toUtf8();
+    Report r;
+    ASSERT_TRUE(r.loadFromData(xml));
+    r.prepare();
+    const QImage img = r.renderPage(0, 96);
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::red));     // the ellipse's middle
+    EXPECT_EQ(img.pixelColor(3, 3), QColor(Qt::white));     // not its corner
+    EXPECT_EQ(img.pixelColor(170, 50), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(121, 1), QColor(Qt::white));   // rounded corner
+    // The turned text runs down the narrow object: ink far below its first line.
+    auto ink = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(ink(240, 120, 270, 200), 20);
+    // Justified lines reach the right edge; left-aligned ones stop short.
+    const int rightBlock = ink(280, 222, 298, 250), rightLeft = ink(600, 222, 618, 250);
+    EXPECT_GT(rightBlock, rightLeft);
+}
