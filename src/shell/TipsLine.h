@@ -1,0 +1,25 @@
+#pragma once
+// Rotating tips at the right of the bottom bar; the position is kept per
+// window class and survives closing and opening again.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QLabel;
+
+class TipsLine : public QObject {
+    Q_OBJECT
+public:
+    TipsLine(QLabel *label, const QString &windowClass, QObject *parent);
+    // Loads the texts of the key and starts the timer (milliseconds).
+    void start(const QString &tipsKey, int intervalMs);
+    void tick();  // tmr1Timer
+    QTimer *timer() { return &timer_; }
+
+private:
+    QLabel *label_;
+    QString class_;
+    QStringList tips_;
+    QTimer timer_;
+};
