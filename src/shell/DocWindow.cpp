@@ -107,6 +107,7 @@ void TDocWindow::SetEdit()
 
 void TDocWindow::FormShow()
 {
+    side_->setVisible(!side_->isEmpty());
     // Number, date, maker and the audit fields are filled by the program only.
     for (const QString &f : {cfg_.numberField, cfg_.dateField, cfg_.makerField, cfg_.auditorField, cfg_.auditDateField})
         if (!f.isEmpty())

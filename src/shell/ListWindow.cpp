@@ -41,8 +41,6 @@ TListWindow::TListWindow(const Config &c, QWidget *parent) : QWidget(parent), cf
         tv->addWidget(tv_);
         connect(tv_, &QTreeWidget::itemClicked, this, [this] { filterByCategory(TgsTV::SelectedCode(tv_)); });
         loadTree();
-    } else {
-        tree_->setVisible(false);
     }
     grid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.table);
     ApplyGridStyle(grid_, c.gridId);
@@ -167,6 +165,9 @@ void TListWindow::refreshCount() { bottom_->setCount(cds_->rowCount()); }
 
 void TListWindow::FormShow()
 {
+    // Panels with nothing in them give their room to the grid.
+    tree_->setVisible(!tree_->findChildren<QWidget *>().isEmpty());
+    side_->setVisible(!side_->isEmpty());
     if (!cds_->isOpen() && !cds_->open(cfg_.sql))
         Msg::dbError(cds_->lastError());
     refreshCount();

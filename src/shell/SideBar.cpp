@@ -11,9 +11,6 @@
 SideBar::SideBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlSide"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    v->setSpacing(2);
 }
 
 QString SideBar::dialogCaption(const SideEntry &e) const
@@ -24,7 +21,12 @@ QString SideBar::dialogCaption(const SideEntry &e) const
 void SideBar::build(const SideBarDecl &decl)
 {
     decl_ = decl;
-    auto *v = static_cast<QVBoxLayout *>(layout());
+    // Without entries the panel stays bare for a window that fills it itself.
+    if (decl_.entries.isEmpty())
+        return;
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    v->setSpacing(2);
     int links = 0;
     for (const SideEntry &e : decl_.entries) {
         switch (e.kind) {
@@ -59,7 +61,6 @@ void SideBar::build(const SideBarDecl &decl)
         }
     }
     v->addStretch();
-    setVisible(!decl_.entries.isEmpty());
 }
 
 void SideBar::open(const SideEntry &e)

@@ -34,7 +34,8 @@ class SideBar : public QWidget {
 public:
     explicit SideBar(QWidget *parent = nullptr);
     void build(const SideBarDecl &decl);
-    bool isEmpty() const { return decl_.entries.isEmpty(); }
+    // Nothing declared and nothing put in by the window.
+    bool isEmpty() const { return decl_.entries.isEmpty() && findChildren<QWidget *>().isEmpty(); }
     // Caption of a list's dialog: "模块 - [列表]".
     QString dialogCaption(const SideEntry &e) const;
     void open(const SideEntry &e);
