@@ -8,6 +8,7 @@
 #include "reports/PrintMenu.h"
 #include "shell/DictionaryLinks.h"
 #include "shell/EditWindows.h"
+#include "widgets/GridStyle.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -134,7 +135,13 @@ public:
                           SideEntry::otherList(QStringLiteral("交易货币"), QString(), QStringLiteral("交易货币"))};
         return c;
     }
-    KindList() : TListWindow(config()) {}
+    explicit KindList(int gridId = -1) : TListWindow(withGrid(gridId)) {}
+    static Config withGrid(int gridId)
+    {
+        Config c = config();
+        c.gridId = gridId;
+        return c;
+    }
 
 protected:
     TRecordDialog *createRecordDialog() override { return new KindRecord(this); }
@@ -287,14 +294,20 @@ TEST_P(WindowKindsTest, TipsCounterIsKeptPerConcreteWindow)
         w.bottom()->tips()->tick();
         return w.findChild<QLabel *>(QStringLiteral("lblTips"))->text();
     };
+    // Counters outlive the windows, so only steps are compared: b's ticks
+    // must not move a's counter.
+    const QStringList tips{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")};
+    auto step = [&](const QString &from, const QString &to) { return (tips.indexOf(from) + 1) % 3 == tips.indexOf(to); };
     KindList a;
     a.show();
-    EXPECT_EQ(nextTip(a), QStringLiteral("一"));
-    EXPECT_EQ(nextTip(a), QStringLiteral("二"));
+    const QString a1 = nextTip(a);
     OtherKindList b;
     b.show();
-    EXPECT_EQ(nextTip(b), QStringLiteral("一"));
-    EXPECT_EQ(nextTip(a), QStringLiteral("三"));
+    const QString b1 = nextTip(b);
+    const QString b2 = nextTip(b);
+    const QString a2 = nextTip(a);
+    EXPECT_TRUE(step(a1, a2)) << a1.toStdString() << " " << a2.toStdString();
+    EXPECT_TRUE(step(b1, b2));
 }
 
 TEST_P(WindowKindsTest, RefreshAsksBeforeDroppingPendingRows)
@@ -453,6 +466,25 @@ TEST_P(WindowKindsTest, RecordDialogCopyStartsANewRecordFromTheCurrentOne)
     EXPECT_EQ(stored(QStringLiteral("select MRemark from TKindMaster where MCode='A3'")), QStringLiteral("镀锌"));
     EXPECT_EQ(stored(QStringLiteral("select MType from TKindMaster where MCode='A3'")), QStringLiteral("0101"));
     EXPECT_EQ(stored(QStringLiteral("select count(*) from TKindMaster")), QStringLiteral("4"));
+}
+
+TEST_P(WindowKindsTest, GridLayoutsAreAppliedWhenWindowsAreMade)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into DicGrids (GridID,ShowID,FieldName,Caption,Show,GridUser) values "
+                                         "(905,1,'MName','名称',1,'系统默认'),(905,2,'MCode','编号',1,'系统默认'),(905,3,'MRemark','备注',0,'系统默认')")));
+    KindList list(905);
+    QStringList columns;
+    for (const GridColumn &c : list.grid()->columns())
+        columns << c.field + QLatin1Char('=') + c.caption;
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("MName=名称"), QStringLiteral("MCode=编号")}));
+    EXPECT_EQ(list.grid()->stripes().odd, GridStripeColors().odd);
+
+    TDictDialog::Config c;
+    c.table = QStringLiteral("TKindMaster");
+    c.sql = QStringLiteral("select * from TKindMaster");
+    TDictDialog dict(c);
+    EXPECT_EQ(dict.grid()->stripes().odd, GridStripeColors().odd);
+    EXPECT_EQ(dict.grid()->stripes().even, GridStripeColors().even);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WindowKindsTest, VOSSEL_ENGINES);
