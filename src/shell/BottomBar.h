@@ -1,0 +1,23 @@
+#pragma once
+// The bottom bar: record count at the left, tips at the right.
+#include "TipsLine.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+class BottomBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit BottomBar(QWidget *parent, const QString &windowClass);
+    QLabel *countLabel() const { return count_; }
+    TipsLine *tips() const { return tips_; }
+    void setCount(int n);     // "记录总数：n 条"
+    void setCountBlank();     // "记录总数："
+
+private:
+    QLabel *count_;
+    QLabel *tipsLabel_;
+    TipsLine *tips_;
+};

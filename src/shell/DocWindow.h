@@ -1,0 +1,105 @@
+#pragma once
+// Document window: a tab page for one kind of business document, with
+// header fields, a grid of the documents, a side bar and the audit command.
+#include "BottomBar.h"
+#include "CommandBar.h"
+#include "FieldForm.h"
+#include "SideBar.h"
+#include "WindowParts.h"
+#include "core/KernelUnit.h"
+#include "core/RecordSet.h"
+#include "widgets/Bindings.h"
+#include "widgets/DataGrid.h"
+
+#include <QHash>
+#include <QWidget>
+
+class TMPonChick;
+
+class TDocWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Config {
+        QString table;
+        QString sql;
+        QString numberField, dateField, makerField, auditorField, auditDateField;
+        QString numberingTable;  // NewBillNo by table name ...
+        int numberingRule = 0;   // ... or NewBillNoById when > 0
+        QStringList copyFields;
+        QStringList requiredFields;
+        QString requiredMessage;
+        WindowCodes codes;
+        QString exportTitle;
+        bool auditUntouched = false;  // 审核 stays enabled in edit state
+        bool hasCopy = true;
+        FieldDecls fields;        // built into header() when given
+        int gridId = -1;          // grid layout of the documents (-1: stripes only)
+        int printId = -1;         // print kind of the 打印 menu
+        QString reportDataSet;    // name of the documents in print templates
+        SideBarDecl side;
+    };
+    TDocWindow(const Config &c, QWidget *parent = nullptr);
+
+    bool NewFlag = false;
+    RecordSet *cds() const { return cds_; }
+    DataGrid *grid() const { return grid_; }
+    DataBinder *binder() const { return binder_; }
+    CommandBar *bar() const { return bar_; }
+    BottomBar *bottom() const { return bottom_; }
+    QWidget *header() const { return header_; }
+    FieldForm *form() const { return form_; }
+    // Detail sets (lines) are added here by the windows that have them.
+    TMPonChick *printMenu() const { return printMenu_; }
+    SideBar *sidePanel() const { return side_; }
+    TgsRecNo &recNo() { return recNo_; }
+    const QHash<QString, QString> &copyHolder() const { return copy_; }
+    bool isEditState() const { return edit_; }
+
+    virtual void SetDefault();
+    virtual void SetEdit();
+    virtual void btnNewClick();
+    virtual void btnEditClick();
+    virtual void btnSaveClick();
+    virtual void btnCancelClick();
+    virtual void btnDelClick();
+    virtual void btnAuditClick();
+    virtual void btnCopyClick();
+    virtual void btnRefreshClick();
+    virtual void btnExportClick();
+    virtual void btnFindClick();
+    virtual void btnCloseClick();
+    void btnFirstClick() { cds_->first(); }
+    void btnPriorClick() { cds_->prior(); }
+    void btnNextClick() { cds_->next(); }
+    void btnLastClick() { cds_->last(); }
+    void FormShow();
+    // The caption of 审核 for the current record.
+    void updateAuditCaption();
+
+protected:
+    // The window's own defaults of a new document (start time ...).
+    virtual void presetNew() {}
+    virtual bool checkRequired();
+    virtual void openFindPage() {}
+    bool drawNumber(QString &number);
+    // Stores the document after its checks; false keeps the edit state (the
+    // reason shown). Windows with lines store them here with the header.
+    virtual bool storeDocument() { return reportApply(cds_); }
+    void showEvent(QShowEvent *e) override;
+    QString text(const QString &field) const { return cds_->text(field); }
+
+    Config cfg_;
+    RecordSet *cds_;
+    DataGrid *grid_;
+    DataBinder *binder_;
+    CommandBar *bar_;
+    BottomBar *bottom_;
+    QWidget *header_;
+    SideBar *side_;
+    FieldForm *form_;
+    TMPonChick *printMenu_;
+    TgsRecNo recNo_;
+    QHash<QString, QString> copy_;
+    bool edit_ = false;
+    bool shown_ = false;
+};
