@@ -173,6 +173,7 @@ bool readObject(const QString &tag, const QXmlStreamAttributes &a, ReportObject 
         o.barType = str(a, "BarType");
     o.showText = boolFrom(str(a, "ShowText"), true);
     o.diagonal = boolFrom(str(a, "Diagonal"), false);
+    o.groupIndex = int(num(a, "GroupIndex"));
     if (o.kind == ReportObject::Line && !a.hasAttribute(QLatin1String("Frame.Typ")))
         o.frameLines = 15;
     return true;
@@ -387,6 +388,8 @@ QByteArray ReportTemplate::save() const
                 }
                 if (o.kind == ReportObject::Line && o.diagonal)
                     w.writeAttribute(QStringLiteral("Diagonal"), QStringLiteral("True"));
+                if (o.groupIndex)
+                    w.writeAttribute(QStringLiteral("GroupIndex"), QString::number(o.groupIndex));
                 w.writeEndElement();
             }
             w.writeEndElement();
