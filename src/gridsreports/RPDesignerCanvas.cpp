@@ -7,11 +7,13 @@
 
 #include <QDragEnterEvent>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QWheelEvent>
 
 using namespace Reports;
 
@@ -25,8 +27,10 @@ DesignCanvas::DesignCanvas(DesignDoc *doc, QWidget *parent) : QGraphicsView(pare
     scene_->setProperty("guides", true);
     setScene(scene_);
     connect(scene_, &QGraphicsScene::selectionChanged, this, [this] {
-        if (!building_)
-            emit selectionEdited();
+        if (building_)
+            return;
+        selectGroups();
+        emit selectionEdited();
     });
     setAcceptDrops(true);
     setDragMode(QGraphicsView::RubberBandDrag);
@@ -101,8 +105,20 @@ QStringList DesignCanvas::selectedNames() const
     return out;
 }
 
-void DesignCanvas::selectNames(const QStringList &names)
+void DesignCanvas::selectGroups()
 {
+    // A member of a group brings its group along.
+    const QStringList names = doc_->withGroups(selectedNames());
+    building_ = true;
+    for (QGraphicsItem *it : scene_->items())
+        if (auto *o = dynamic_cast<ObjItem *>(it); o && !o->isSelected() && names.contains(o->name))
+            o->setSelected(true);
+    building_ = false;
+}
+
+void DesignCanvas::selectNames(const QStringList &picked)
+{
+    const QStringList names = doc_->withGroups(picked);
     building_ = true;
     scene_->clearSelection();
     for (QGraphicsItem *it : scene_->items()) {
@@ -146,6 +162,15 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
                 const QPointF br = o->mapToScene(o->frameRect().bottomRight());
                 if (qAbs(sp.x() - br.x()) <= grip && qAbs(sp.y() - br.y()) <= grip) {
                     resizeObj_ = o;
+                    resizeGroup_.clear();
+                    groupBox_ = QRectF();
+                    if (o->obj.groupIndex)
+                        for (QGraphicsItem *m : o->band()->childItems())
+                            if (auto *mo = dynamic_cast<ObjItem *>(m); mo && mo->obj.groupIndex == o->obj.groupIndex) {
+                                const QRectF r(mo->pos(), mo->size);
+                                resizeGroup_.append({mo, r});
+                                groupBox_ = groupBox_.isNull() ? r : groupBox_.united(r);
+                            }
                     return;
                 }
             }
@@ -164,6 +189,28 @@ void DesignCanvas::mousePressEvent(QMouseEvent *e)
 void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
 {
     const QPointF sp = mapToScene(e->position().toPoint());
+    if (resizeObj_ && !resizeGroup_.isEmpty()) {
+        // The group's box follows the handle; its members scale with it.
+        BandItem *band = resizeObj_->band();
+        const QPointF local = band->mapFromScene(sp);
+        QRectF own;
+        for (const auto &m : resizeGroup_)
+            if (m.first == resizeObj_)
+                own = m.second;
+        // The handle is the member's corner: the box grows by what it moved.
+        QRectF to = groupBox_;
+        to.setRight(qBound(groupBox_.left() + Grid, snap(groupBox_.right() + local.x() - own.right()), band->width));
+        to.setBottom(qMax(groupBox_.top() + Grid, snap(groupBox_.bottom() + local.y() - own.bottom())));
+        for (const auto &m : resizeGroup_) {
+            const QRectF r = scaleInto(m.second, groupBox_, to);
+            m.first->setPos(r.topLeft());
+            m.first->setSize(r.size());
+        }
+        if (to.bottom() > band->height)
+            band->setHeight(to.bottom());
+        scene_->update();
+        return;
+    }
     if (resizeObj_) {
         const QPointF local = resizeObj_->mapFromScene(sp);
         BandItem *band = resizeObj_->band();
@@ -186,6 +233,7 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *e)
 void DesignCanvas::mouseReleaseEvent(QMouseEvent *e)
 {
     const bool resizing = resizeObj_ || resizeBand_;
+    resizeGroup_.clear();
     resizeObj_ = nullptr;
     resizeBand_ = nullptr;
     if (!resizing)
@@ -244,6 +292,9 @@ void DesignCanvas::dropEvent(QDropEvent *e)
 void DesignCanvas::dropField(const QString &expression, const QPointF &scenePos)
 {
     for (QGraphicsItem *it : scene_->items(scenePos)) {
+        // A field dropped on a picture binds the picture to it (a blob field).
+        if (auto *o = dynamic_cast<ObjItem *>(it); o && o->obj.kind == ReportObject::Picture && doc_->bindField(o->name, expression))
+            return;
         if (auto *o = dynamic_cast<ObjItem *>(it))
             it = o->parentItem();
         if (auto *b = dynamic_cast<BandItem *>(it)) {
@@ -271,11 +322,9 @@ void DesignCanvas::commitGeometry()
                 }
         }
     }
-    for (QGraphicsItem *it : scene_->items()) {
-        auto *oi = dynamic_cast<ObjItem *>(it);
-        if (!oi)
-            continue;
-        // The band under the object's top edge takes it (its own band when none).
+    // The band under an object's top edge takes it (its own band when none);
+    // a group goes where its topmost member goes.
+    auto bandUnder = [this](ObjItem *oi) {
         BandItem *target = oi->band();
         const QPointF top = oi->scenePos() + QPointF(0, qMin(oi->size.height() / 2, 10.0));
         for (QGraphicsItem *bt : scene_->items()) {
@@ -283,6 +332,20 @@ void DesignCanvas::commitGeometry()
             if (bi && top.y() >= bi->scenePos().y() - TitleGap && top.y() < bi->scenePos().y() + bi->height + BandGap)
                 target = bi;
         }
+        return target;
+    };
+    QHash<int, ObjItem *> topmost;
+    for (QGraphicsItem *it : scene_->items())
+        if (auto *oi = dynamic_cast<ObjItem *>(it); oi && oi->obj.groupIndex) {
+            ObjItem *&t = topmost[oi->obj.groupIndex];
+            if (!t || oi->scenePos().y() < t->scenePos().y())
+                t = oi;
+        }
+    for (QGraphicsItem *it : scene_->items()) {
+        auto *oi = dynamic_cast<ObjItem *>(it);
+        if (!oi)
+            continue;
+        BandItem *target = bandUnder(oi->obj.groupIndex ? topmost.value(oi->obj.groupIndex) : oi);
         QPointF pos = target->mapFromScene(oi->scenePos());
         pos.setY(qBound(0.0, snap(pos.y()), qMax(0.0, target->height - oi->size.height())));
         const QRectF r(pos, oi->size);
@@ -313,6 +376,17 @@ void DesignCanvas::commitGeometry()
     }
     if (changed)
         doc_->push(t, resized ? S("调整大小") : S("移动"), selectedNames());
+}
+
+void DesignCanvas::wheelEvent(QWheelEvent *e)
+{
+    if (e->modifiers() & Qt::ControlModifier) {
+        setZoom(zoom_ + (e->angleDelta().y() > 0 ? 25 : -25));
+        emit zoomChanged(zoom_);
+        e->accept();
+        return;
+    }
+    QGraphicsView::wheelEvent(e);
 }
 
 void DesignCanvas::drawForeground(QPainter *p, const QRectF &)

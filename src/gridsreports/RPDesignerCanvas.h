@@ -4,6 +4,9 @@
 // their lower edge; the arrow keys nudge; data fields dropped on a band
 // become text objects. Every edit goes to the template as one undo step.
 #include <QGraphicsView>
+#include <QList>
+#include <QPair>
+#include <QRectF>
 #include <QStringList>
 
 class QGraphicsScene;
@@ -36,6 +39,7 @@ public:
 signals:
     void selectionEdited();
     void textEditRequested(const QString &name);
+    void zoomChanged(int percent);
     void status(const QString &text);
 
 protected:
@@ -48,10 +52,12 @@ protected:
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     void drawForeground(QPainter *p, const QRectF &) override;
+    void wheelEvent(QWheelEvent *e) override;
 
 private:
     void commitGeometry();
     void dropField(const QString &expression, const QPointF &scenePos);
+    void selectGroups();
 
     DesignDoc *doc_;
     QGraphicsScene *scene_;
@@ -60,6 +66,9 @@ private:
     int zoom_ = 100;
     ObjItem *resizeObj_ = nullptr;
     BandItem *resizeBand_ = nullptr;
+    // A group resized at a member's handle: its members and box at the press.
+    QList<QPair<ObjItem *, QRectF>> resizeGroup_;
+    QRectF groupBox_;
 };
 
 }  // namespace RPDesigner

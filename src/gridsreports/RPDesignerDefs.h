@@ -3,6 +3,7 @@
 // the tables of band kinds, object kinds and paper sizes.
 #include "reports/ReportTemplate.h"
 
+#include <QRectF>
 #include <QString>
 #include <cmath>
 
@@ -62,6 +63,10 @@ struct PaperInfo {
 };
 inline constexpr PaperInfo Papers[] = {
     {"A3", 297, 420, 8}, {"A4", 210, 297, 9}, {"A5", 148, 210, 11}, {"B5", 182, 257, 13}, {"Letter", 215.9, 279.4, 1}};
+
+// A member's rectangle carried along when its group's box changes to `to`
+// (snapped to the grid).
+QRectF scaleInto(const QRectF &r, const QRectF &from, const QRectF &to);
 
 // The width of a page's bands, template units.
 double bandWidth(const Reports::ReportPage &p);

@@ -4,6 +4,7 @@
 
 #include "core/Messages.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUndoStack>
@@ -284,9 +285,30 @@ void DesignDoc::nudge(int dx, int dy, bool resize)
     const double bandW = bandWidth(*curPage());
     bool changed = false;
     for (ReportBand &b : t.pages[page_].bands) {
+        QSet<int> scaled;
         for (ReportObject &o : b.objects) {
             if (!s.contains(o.name))
                 continue;
+            if (resize && o.groupIndex) {
+                if (scaled.contains(o.groupIndex))
+                    continue;
+                scaled.insert(o.groupIndex);
+                QRectF box;
+                for (const ReportObject &m : b.objects)
+                    if (m.groupIndex == o.groupIndex)
+                        box = box.isNull() ? m.rect : box.united(m.rect);
+                QRectF to = box;
+                to.setWidth(qBound(Grid, snap(box.width() + dx * Grid), bandW - box.left()));
+                to.setHeight(qMax(Grid, snap(box.height() + dy * Grid)));
+                if (to == box)
+                    continue;
+                for (ReportObject &m : b.objects)
+                    if (m.groupIndex == o.groupIndex)
+                        m.rect = scaleInto(m.rect, box, to);
+                b.height = qMax(b.height, to.bottom());
+                changed = true;
+                continue;
+            }
             QRectF r = o.rect;
             if (resize) {
                 const double minSide = o.kind == ReportObject::Line ? 0 : Grid;
@@ -344,7 +366,18 @@ void DesignDoc::paste(const QVector<ReportObject> &objects)
         bi = 0;
     }
     QStringList names;
+    QHash<int, int> groups;  // a copied group becomes a new group
+    int next = 0;
+    for (const ReportPage &pg : t.pages)
+        for (const ReportBand &b : pg.bands)
+            for (const ReportObject &o : b.objects)
+                next = qMax(next, o.groupIndex);
     for (ReportObject o : objects) {
+        if (o.groupIndex) {
+            if (!groups.contains(o.groupIndex))
+                groups.insert(o.groupIndex, ++next);
+            o.groupIndex = groups.value(o.groupIndex);
+        }
         // A copy steps two grid squares aside under a new name.
         QString prefix = o.name;
         while (!prefix.isEmpty() && prefix.back().isDigit())
@@ -362,11 +395,9 @@ void DesignDoc::paste(const QVector<ReportObject> &objects)
 
 void DesignDoc::groupSelected()
 {
-    // The template format has no groups: the selected objects of one band
-    // are put into a rectangle drawn around them instead.
+    // Objects sharing a GroupIndex select, move and resize as one.
     const QStringList s = sel();
-    int b0 = -1;
-    QRectF box;
+    int b0 = -1, count = 0;
     for (const QString &n : s) {
         int b, o;
         if (!locate(n, b, o) || o < 0)
@@ -376,20 +407,23 @@ void DesignDoc::groupSelected()
             return;
         }
         b0 = b;
-        box = box.isNull() ? tmpl_.pages[page_].bands[b].objects[o].rect : box.united(tmpl_.pages[page_].bands[b].objects[o].rect);
+        ++count;
     }
-    if (b0 < 0 || s.size() < 2) {
+    if (count < 2) {
         Msg::info(S("请选择要组合的多个对象。"));
         return;
     }
     ReportTemplate t = tmpl_;
-    ReportObject r;
-    r.kind = ReportObject::Rect;
-    r.name = uniqueName(QStringLiteral("Group"));
-    r.frameLines = 15;
-    r.rect = box;
-    t.pages[page_].bands[b0].objects.prepend(r);
-    push(t, S("组合"), QStringList(s) << r.name);
+    int next = 0;
+    for (const ReportPage &p : t.pages)
+        for (const ReportBand &b : p.bands)
+            for (const ReportObject &o : b.objects)
+                next = qMax(next, o.groupIndex);
+    ++next;
+    for (ReportObject &o : t.pages[page_].bands[b0].objects)
+        if (s.contains(o.name))
+            o.groupIndex = next;
+    push(t, S("组合"), s);
 }
 
 void DesignDoc::ungroupSelected()
@@ -397,16 +431,77 @@ void DesignDoc::ungroupSelected()
     const QStringList s = sel();
     if (!curPage())
         return;
+    QSet<int> groups;
+    for (const ReportBand &b : curPage()->bands)
+        for (const ReportObject &o : b.objects)
+            if (o.groupIndex && s.contains(o.name))
+                groups.insert(o.groupIndex);
+    if (groups.isEmpty()) {
+        Msg::info(S("选中的对象不在组合中。"));
+        return;
+    }
+    ReportTemplate t = tmpl_;
+    for (ReportBand &b : t.pages[page_].bands)
+        for (ReportObject &o : b.objects)
+            if (groups.contains(o.groupIndex))
+                o.groupIndex = 0;
+    push(t, S("取消组合"), s);
+}
+
+QStringList DesignDoc::withGroups(const QStringList &names) const
+{
+    const ReportPage *p = curPage();
+    if (!p)
+        return names;
+    QSet<int> groups;
+    for (const ReportBand &b : p->bands)
+        for (const ReportObject &o : b.objects)
+            if (o.groupIndex && names.contains(o.name))
+                groups.insert(o.groupIndex);
+    QStringList out = names;
+    for (const ReportBand &b : p->bands)
+        for (const ReportObject &o : b.objects)
+            if (groups.contains(o.groupIndex) && !out.contains(o.name))
+                out << o.name;
+    return out;
+}
+
+void DesignDoc::orderSelected(bool toFront)
+{
+    const QStringList s = sel();
+    if (!curPage())
+        return;
     ReportTemplate t = tmpl_;
     bool changed = false;
-    for (ReportBand &b : t.pages[page_].bands)
-        for (int i = int(b.objects.size()) - 1; i >= 0; --i)
-            if (s.contains(b.objects[i].name) && b.objects[i].name.startsWith(QLatin1String("Group"))) {
-                b.objects.removeAt(i);
-                changed = true;
-            }
+    for (ReportBand &b : t.pages[page_].bands) {
+        // Objects print and show in their band's order: the last is on top.
+        QVector<ReportObject> picked, rest;
+        for (const ReportObject &o : b.objects)
+            (s.contains(o.name) ? picked : rest).append(o);
+        if (picked.isEmpty())
+            continue;
+        const QVector<ReportObject> ordered = toFront ? rest + picked : picked + rest;
+        for (int i = 0; i < ordered.size(); ++i)
+            changed = changed || ordered[i].name != b.objects[i].name;
+        b.objects = ordered;
+    }
     if (changed)
-        push(t, S("取消组合"), {});
+        push(t, toFront ? S("置于顶层") : S("置于底层"), s);
+}
+
+bool DesignDoc::bindField(const QString &name, const QString &expression)
+{
+    static const QRegularExpression field(QStringLiteral(R"re(^\[<?([^.\]]+)\."([^"]+)">?\]$)re"));
+    const auto m = field.match(expression.trimmed());
+    int b, o;
+    if (!m.hasMatch() || !locate(name, b, o) || o < 0)
+        return false;
+    ReportTemplate t = tmpl_;
+    ReportObject &ob = t.pages[page_].bands[b].objects[o];
+    ob.dataSet = m.captured(1);
+    ob.dataField = m.captured(2);
+    push(t, S("绑定字段"), {name});
+    return true;
 }
 
 void DesignDoc::alignSelected(const QString &how)

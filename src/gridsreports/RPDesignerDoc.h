@@ -58,6 +58,12 @@ public:
     void alignSelected(const QString &how);
     int replaceText(const QString &from, const QString &to);
     void moveBand(int delta);
+    // Z-order: the selected objects drawn over (or under) the others of their band.
+    void orderSelected(bool toFront);
+    // Binds a picture object to the blob field of an expression [Set."Field"].
+    bool bindField(const QString &name, const QString &expression);
+    // The names with the other members of their objects' groups.
+    QStringList withGroups(const QStringList &names) const;
 
 signals:
     // The template or the page shown changed: the views follow.

@@ -11,12 +11,14 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -163,6 +165,22 @@ QWidget *TfrmRPDesigner::buildDesignPage()
         const QString how = QLatin1String(al.how);
         connect(a, &QAction::triggered, this, [this, how] { alignSelected(how); });
     }
+    bar->addSeparator();
+    zoom_ = new QComboBox(bar);
+    zoom_->setObjectName(QStringLiteral("cbbDesignZoom"));
+    zoom_->setEditable(true);
+    zoom_->setToolTip(S("缩放"));
+    for (int z : {50, 75, 100, 150, 200, 300})
+        zoom_->addItem(QStringLiteral("%1%").arg(z), z);
+    zoom_->setCurrentText(QStringLiteral("100%"));
+    zoom_->setInsertPolicy(QComboBox::NoInsert);
+    connect(zoom_, &QComboBox::activated, this, [this](int i) { setZoom(zoom_->itemData(i).toInt()); });
+    connect(zoom_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const int z = zoom_->currentText().remove(QLatin1Char('%')).trimmed().toInt(&ok);
+        setZoom(ok && z > 0 ? z : view_->zoom());
+    });
+    bar->addWidget(zoom_);
     vl->addWidget(bar);
 
     auto *split = new QSplitter(page);
@@ -198,6 +216,7 @@ QWidget *TfrmRPDesigner::buildDesignPage()
     view_ = new DesignCanvas(doc_, center);
     connect(view_, &DesignCanvas::selectionEdited, this, &TfrmRPDesigner::selectionChanged);
     connect(view_, &DesignCanvas::textEditRequested, this, &TfrmRPDesigner::editText);
+    connect(view_, &DesignCanvas::zoomChanged, this, &TfrmRPDesigner::setZoom);
     cl->addWidget(view_, 1);
     status_ = new QLabel(center);
     status_->setObjectName(QStringLiteral("lblStatus"));
@@ -262,6 +281,8 @@ void TfrmRPDesigner::buildMenus()
     edit->addSeparator();
     act(edit, "mniGroup", "组合(&G)", &TfrmRPDesigner::mniGroupClick);
     act(edit, "mniUngroup", "取消组合(&N)", &TfrmRPDesigner::mniUngroupClick);
+    act(edit, "mniBringToFront", "置于顶层(&O)", &TfrmRPDesigner::mniBringToFrontClick);
+    act(edit, "mniSendToBack", "置于底层(&K)", &TfrmRPDesigner::mniSendToBackClick);
     edit->addSeparator();
     act(edit, "mniFind", "查找(&F)...", &TfrmRPDesigner::mniFindClick, QKeySequence::Find);
     act(edit, "mniReplace", "替换(&E)...", &TfrmRPDesigner::mniReplaceClick, QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -304,6 +325,19 @@ void TfrmRPDesigner::buildMenus()
     toggle("mniInspector", "对象检查器(&O)", inspector_);
     toggle("mniDataTree", "数据树(&D)", dataTree_);
     toggle("mniReportTree", "报表树(&R)", reportTree_);
+    view->addSeparator();
+    QAction *zin = view->addAction(S("放大(&I)"));
+    zin->setObjectName(QStringLiteral("mniZoomIn"));
+    zin->setShortcut(QKeySequence::ZoomIn);
+    zin->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(zin);
+    connect(zin, &QAction::triggered, this, &TfrmRPDesigner::mniZoomInClick);
+    QAction *zout = view->addAction(S("缩小(&Z)"));
+    zout->setObjectName(QStringLiteral("mniZoomOut"));
+    zout->setShortcut(QKeySequence::ZoomOut);
+    zout->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(zout);
+    connect(zout, &QAction::triggered, this, &TfrmRPDesigner::mniZoomOutClick);
     QAction *rulers = view->addAction(S("标尺(&U)"));
     rulers->setObjectName(QStringLiteral("mniRulers"));
     rulers->setCheckable(true);
@@ -631,6 +665,40 @@ void TfrmRPDesigner::mniSelectAllClick()
 void TfrmRPDesigner::mniGroupClick() { doc_->groupSelected(); }
 
 void TfrmRPDesigner::mniUngroupClick() { doc_->ungroupSelected(); }
+
+void TfrmRPDesigner::mniBringToFrontClick() { doc_->orderSelected(true); }
+
+void TfrmRPDesigner::mniSendToBackClick() { doc_->orderSelected(false); }
+
+void TfrmRPDesigner::setZoom(int percent)
+{
+    view_->setZoom(percent);
+    const QSignalBlocker block(zoom_);
+    const int i = zoom_->findData(view_->zoom());
+    if (i >= 0)
+        zoom_->setCurrentIndex(i);
+    else
+        zoom_->setEditText(QStringLiteral("%1%").arg(view_->zoom()));
+}
+
+void TfrmRPDesigner::mniZoomInClick()
+{
+    // The next step of the list, or a quarter more beyond it.
+    const int z = view_->zoom();
+    for (int i = 0; i < zoom_->count(); ++i)
+        if (zoom_->itemData(i).toInt() > z)
+            return setZoom(zoom_->itemData(i).toInt());
+    setZoom(z + 100);
+}
+
+void TfrmRPDesigner::mniZoomOutClick()
+{
+    const int z = view_->zoom();
+    for (int i = zoom_->count() - 1; i >= 0; --i)
+        if (zoom_->itemData(i).toInt() < z)
+            return setZoom(zoom_->itemData(i).toInt());
+    setZoom(z / 2);
+}
 
 QString TfrmRPDesigner::askText(const QString &caption, const QString &label, const QString &value, bool *ok)
 {

@@ -93,6 +93,10 @@ public:
     void mniSelectAllClick();
     void mniGroupClick();
     void mniUngroupClick();
+    void mniBringToFrontClick();
+    void mniSendToBackClick();
+    void mniZoomInClick();
+    void mniZoomOutClick();
     void mniFindClick();
     void mniReplaceClick();
     void mniDataClick();
@@ -140,6 +144,7 @@ private:
     void selectionChanged();
     void tabChanged(int index);
     void showPreview();
+    void setZoom(int percent);
     void updateTitle();
     QString askText(const QString &caption, const QString &label, const QString &value, bool *ok);
 
@@ -157,6 +162,7 @@ private:
     QTreeWidget *reportTree_;
     QWidget *toolbar_;
     QLabel *status_;
+    QComboBox *zoom_;
     QWidget *previewHost_;
     Reports::ReportPreview *preview_ = nullptr;
     std::unique_ptr<Reports::Report> report_;

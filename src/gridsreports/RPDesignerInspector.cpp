@@ -15,6 +15,7 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -66,6 +67,11 @@ void Inspector::refill()
 void Inspector::fill()
 {
     building_ = true;
+    // The old cells' editors go later; their names go now.
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 1; c < columnCount(); ++c)
+            if (QWidget *w = cellWidget(r, c))
+                w->setObjectName(QString());
     setRowCount(0);
     keys_.clear();
     QVector<Prop> props;
@@ -132,10 +138,24 @@ void Inspector::fill()
             if (cb->findText(pr.value) < 0)
                 cb->addItem(pr.value);
             cb->setCurrentText(pr.value);
-            connect(cb, &QComboBox::currentTextChanged, this, [this, v](const QString &text) {
-                if (!building_)
-                    v->setText(text);  // itemChanged applies it
-            });
+            // itemChanged applies the value: a choice at once, typed text when
+            // the typing ends.
+            if (pr.editableChoice) {
+                cb->setInsertPolicy(QComboBox::NoInsert);
+                connect(cb, &QComboBox::activated, this, [this, cb, v](int i) {
+                    if (!building_)
+                        v->setText(cb->itemText(i));
+                });
+                connect(cb->lineEdit(), &QLineEdit::editingFinished, this, [this, cb, v] {
+                    if (!building_)
+                        v->setText(cb->currentText());
+                });
+            } else {
+                connect(cb, &QComboBox::currentTextChanged, this, [this, v](const QString &text) {
+                    if (!building_)
+                        v->setText(text);
+                });
+            }
             setCellWidget(i, 1, cb);
         }
         if (pr.kind == Prop::Color || pr.kind == Prop::Font || pr.kind == Prop::Picture) {

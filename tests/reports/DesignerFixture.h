@@ -5,12 +5,15 @@
 #include "ReportData.h"
 #include "gridsreports/Fr3MngFrm.h"
 #include "gridsreports/RPDesignerFrm.h"
+#include "gridsreports/RPDesignerInspector.h"
 #include "widgets/MessageBoxes.h"
+#include "WindowDriver.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
@@ -39,6 +42,7 @@ protected:
         TfrmRPDesigner::openFileName() = nullptr;
         TfrmRPDesigner::saveFileName() = nullptr;
         TfrmFr3Mng::chooseFile() = nullptr;
+        RPDesigner::Inspector::pictureFileName() = nullptr;
         Modal::setRunner(nullptr);
         ProgramFixture::TearDown();
     }
@@ -116,12 +120,19 @@ protected:
         auto *t = w->findChild<QTableWidget *>(QStringLiteral("tblInspector"));
         for (int r = 0; r < t->rowCount(); ++r)
             if (t->item(r, 0)->data(Qt::UserRole).toString() == QLatin1String(key)) {
-                if (auto *cb = qobject_cast<QComboBox *>(t->cellWidget(r, 1)))
+                auto *cb = qobject_cast<QComboBox *>(t->cellWidget(r, 1));
+                if (cb && cb->isEditable()) {
+                    cb->lineEdit()->setText(value);  // as pasted
+                    QTest::keyClick(cb->lineEdit(), Qt::Key_Return);
+                } else if (cb) {
                     cb->setCurrentText(value);
-                else if (t->item(r, 1)->data(Qt::CheckStateRole).isValid())
+                } else if (t->item(r, 1)->data(Qt::CheckStateRole).isValid()) {
                     t->item(r, 1)->setCheckState(value == QLatin1String("True") ? Qt::Checked : Qt::Unchecked);
-                else
+                } else {
                     t->item(r, 1)->setText(value);
+                }
+                // The inspector shows the result once the edit has ended.
+                QCoreApplication::processEvents();
                 return;
             }
         ADD_FAILURE() << "no property " << key;

@@ -411,14 +411,16 @@ TEST_F(Designer, AlignGroupAndTheStateOfUndo)
         trigger("mniUndo");
         EXPECT_TRUE(redo->isEnabled());
     }
-    // A group is a frame around the objects; ungrouping removes the frame.
+    // 组合 ties the objects together (one GroupIndex); 取消组合 frees them.
     w->selectNames({QStringLiteral("Memo1"), QStringLiteral("Memo2")});
     trigger("mniGroup");
-    ASSERT_NE(object(QStringLiteral("Group1")), nullptr);
-    EXPECT_EQ(object(QStringLiteral("Group1"))->rect, QRectF(0, 0, 360, 28));
+    EXPECT_NE(object(QStringLiteral("Memo1"))->groupIndex, 0);
+    EXPECT_EQ(object(QStringLiteral("Memo2"))->groupIndex, object(QStringLiteral("Memo1"))->groupIndex);
+    EXPECT_TRUE(undo->isEnabled());
     trigger("mniUngroup");
-    EXPECT_EQ(object(QStringLiteral("Group1")), nullptr);
-    EXPECT_NE(object(QStringLiteral("Memo2")), nullptr);
+    EXPECT_EQ(object(QStringLiteral("Memo1"))->groupIndex, 0);
+    EXPECT_EQ(object(QStringLiteral("Memo2"))->groupIndex, 0);
+    EXPECT_EQ(band(QStringLiteral("ReportTitle1"))->objects.size(), 2);
 
     // Esc does not close the designer.
     QTest::keyClick(w.get(), Qt::Key_Escape);
