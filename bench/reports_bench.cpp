@@ -1,5 +1,6 @@
 // Report layout and PDF output against drawing the same texts straight onto
-// a QPdfWriter: a 1,000-row list and a master with 1,000 detail lines.
+// a QPdfWriter: a 1,000-row list, a master with 1,000 detail lines, and a
+// quotation with 1,000 items of 3 components each.
 #include "core/Database.h"
 #include "core/RecordSet.h"
 #include "reports/Report.h"
@@ -13,7 +14,7 @@
 namespace {
 
 QTemporaryDir *dir;
-RecordSet *heads, *lines;
+RecordSet *heads, *lines, *comps;
 
 void makeData()
 {
@@ -22,10 +23,13 @@ void makeData()
     d->openSqliteFile(dir->filePath(QStringLiteral("bench.db")), nullptr, false);
     d->exec(QStringLiteral("create table H (HID integer, HCode text, HName text, HAmount double)"));
     d->exec(QStringLiteral("create table L (LID integer, LHID integer, LName text, LQty double, LPrice double)"));
+    d->exec(QStringLiteral("create table C (CID integer, CLID integer, CName text, CQty double, CSpec text)"));
     d->transaction();
     for (int i = 1; i <= 1000; ++i) {
         d->exec(QStringLiteral("insert into H values (%1, 'BJ%2', '客户名称%1', %3)").arg(i).arg(i, 5, 10, QLatin1Char('0')).arg(i * 10.5));
         d->exec(QStringLiteral("insert into L values (%1, 1, '项目名称%1', %2, 2.5)").arg(i).arg(i % 7 + 1));
+        for (int k = 1; k <= 3; ++k)
+            d->exec(QStringLiteral("insert into C values (%1, %2, '构件%2-%3', %3, '规格%3')").arg((i - 1) * 3 + k).arg(i).arg(k));
     }
     d->commit();
     heads = new RecordSet(nullptr, QStringLiteral("H"));
@@ -34,6 +38,9 @@ void makeData()
     lines = new RecordSet(nullptr, QStringLiteral("L"));
     lines->setDatabase(d);
     lines->open(QStringLiteral("select * from L order by LID"));
+    comps = new RecordSet(nullptr, QStringLiteral("C"));
+    comps->setDatabase(d);
+    comps->open(QStringLiteral("select * from C order by CID"));
 }
 
 const char *kMemo = R"(<TfrxMemoView Name="%1" Left="%2" Top="0" Width="%3" Height="20" Font.Name="WenQuanYi Micro Hei" Font.Size="9" Frame.Typ="15" Memo.UTF8W="%4"/>)";
@@ -66,6 +73,20 @@ QByteArray masterDetailTemplate()
         .toUtf8();
 }
 
+QByteArray threeLevelTemplate()
+{
+    QString c;
+    c += QString::fromUtf8(kMemo).arg(QStringLiteral("E")).arg(0).arg(60).arg(QString());
+    c += QString::fromUtf8(kMemo).arg(QStringLiteral("F")).arg(60).arg(300).arg(QStringLiteral("[C.&quot;CName&quot;]"));
+    c += QString::fromUtf8(kMemo).arg(QStringLiteral("G")).arg(360).arg(120).arg(QStringLiteral("[C.&quot;CQty&quot;]"));
+    c += QString::fromUtf8(kMemo).arg(QStringLiteral("K")).arg(480).arg(200).arg(QStringLiteral("[C.&quot;CSpec&quot;]"));
+    return QByteArray(masterDetailTemplate())
+        .replace("</TfrxReportPage>", (QStringLiteral("<TfrxSubdetailData Name=\"S\" Top=\"60\" Height=\"20\" DataSetName=\"C\" "
+                                                      "MasterDetail=\"LID=CLID\">")
+                                       + c + QStringLiteral("</TfrxSubdetailData></TfrxReportPage>"))
+                                          .toUtf8());
+}
+
 void BM_ListReportToPdf(benchmark::State &state)
 {
     const QByteArray xml = listTemplate();
@@ -96,8 +117,26 @@ void BM_MasterDetailReportToPdf(benchmark::State &state)
     }
 }
 
+void BM_ThreeLevelReportToPdf(benchmark::State &state)
+{
+    const QByteArray xml = threeLevelTemplate();
+    for (auto _ : state) {
+        Reports::Report r;
+        r.loadFromData(xml);
+        RecordSet one;
+        one.setDatabase(heads->database());
+        one.open(QStringLiteral("select * from H where HID=1"));
+        r.addDataSet(QStringLiteral("H1"), &one);
+        r.addDataSet(QStringLiteral("L"), lines);
+        r.addDataSet(QStringLiteral("C"), comps);
+        r.exportPdf(dir->filePath(QStringLiteral("three.pdf")));
+        benchmark::DoNotOptimize(r.pageCount());
+    }
+}
+
 // The same rows drawn straight onto the writer, 46 rows a page, 4 cells a row.
-void drawDirect(RecordSet *rs, const QStringList &fields, const QString &file)
+void drawDirect(RecordSet *rs, const QStringList &fields, const QString &file, RecordSet *sub = nullptr,
+                const QStringList &subFields = {})
 {
     QPdfWriter w(file);
     w.setResolution(300);
@@ -108,20 +147,26 @@ void drawDirect(RecordSet *rs, const QStringList &fields, const QString &file)
     p.setFont(f);
     const double widths[] = {60, 120, 300, 200};
     double y = 38;
-    for (int i = 0; i < rs->rowCount(); ++i) {
+    auto row = [&](RecordSet *set, const QStringList &names, int i, const QString &first) {
         if (y > 1080) {
             w.newPage();
             y = 38;
         }
         double x = 38;
         for (int c = 0; c < 4; ++c) {
-            const QString t = c == 0 ? QString::number(i + 1) : rs->value(i, fields[c - 1]).toString();
+            const QString t = c == 0 ? first : set->value(i, names[c - 1]).toString();
             const QRectF r(x, y, widths[c], 20);
             p.drawRect(r);
             p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::TextWordWrap, t);
             x += widths[c];
         }
         y += 20;
+    };
+    for (int i = 0; i < rs->rowCount(); ++i) {
+        row(rs, fields, i, QString::number(i + 1));
+        // Components are stored three per item, in item order.
+        for (int k = 0; sub && k < 3; ++k)
+            row(sub, subFields, i * 3 + k, QString());
     }
 }
 
@@ -137,12 +182,21 @@ void BM_DetailDirectPdf(benchmark::State &state)
         drawDirect(lines, {QStringLiteral("LName"), QStringLiteral("LQty"), QStringLiteral("LPrice")}, dir->filePath(QStringLiteral("d2.pdf")));
 }
 
+void BM_ThreeLevelDirectPdf(benchmark::State &state)
+{
+    for (auto _ : state)
+        drawDirect(lines, {QStringLiteral("LName"), QStringLiteral("LQty"), QStringLiteral("LPrice")}, dir->filePath(QStringLiteral("d3.pdf")),
+                   comps, {QStringLiteral("CName"), QStringLiteral("CQty"), QStringLiteral("CSpec")});
+}
+
 }  // namespace
 
 BENCHMARK(BM_ListReportToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListDirectPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MasterDetailReportToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailDirectPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeLevelReportToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeLevelDirectPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

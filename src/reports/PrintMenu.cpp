@@ -14,6 +14,31 @@ QString PrintEntryCaption(const QString &caption, const QString &hotKey)
     return key.isEmpty() ? caption : caption + QStringLiteral(" &") + key;
 }
 
+namespace {
+
+// An automatic accelerator: the first free letter or digit of the caption,
+// else (Chinese captions) a free letter appended as "报价单(&A)". D is left
+// to the windows' 删除 &D.
+QString autoAccelerated(const QString &caption, QSet<QChar> &used)
+{
+    for (int c = 0; c < caption.size(); ++c) {
+        const QChar ch = caption.at(c).toUpper();
+        if (ch.unicode() < 128 && ch.isLetterOrNumber() && ch != QLatin1Char('D') && !used.contains(ch)) {
+            used.insert(ch);
+            return caption.left(c) + QLatin1Char('&') + caption.mid(c);
+        }
+    }
+    static const QString pool = QStringLiteral("ABCEFGHIJKLMNOPQRSTUVWXYZ123456789");
+    for (QChar ch : pool)
+        if (!used.contains(ch)) {
+            used.insert(ch);
+            return caption + QStringLiteral("(&") + ch + QLatin1Char(')');
+        }
+    return caption;
+}
+
+}  // namespace
+
 TMPonChick::TMPonChick(int printId, QObject *parent) : QObject(parent), PrintID(printId)
 {
     setObjectName(QStringLiteral("MPonChick"));
@@ -56,16 +81,8 @@ void TMPonChick::BuildPrintMenu(QMenu *menu)
         const QString key = rs.value(i, fKey).toString();
         const bool autoKeys = rs.value(i, QStringLiteral("HotKey")).toInt() != 0;
         QString text = PrintEntryCaption(caption, key);
-        if (autoKeys && key.trimmed().isEmpty()) {
-            for (int c = 0; c < caption.size(); ++c) {
-                const QChar ch = caption.at(c).toUpper();
-                if (ch.unicode() < 128 && ch.isLetterOrNumber() && !used.contains(ch)) {
-                    used.insert(ch);
-                    text = caption.left(c) + QLatin1Char('&') + caption.mid(c);
-                    break;
-                }
-            }
-        }
+        if (autoKeys && key.trimmed().isEmpty())
+            text = autoAccelerated(caption, used);
         QAction *a = menu->addAction(text);
         a->setObjectName(QStringLiteral("mni") + id);
         connect(a, &QAction::triggered, this, [this, a] { PrintTemplate(a); });

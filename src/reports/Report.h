@@ -39,6 +39,8 @@ struct PreparedItem {
     QRectF rect;
     QString text;    // texts and bar code data
     QImage image;    // pictures
+    QVariant value;  // a text that is one number: the number (for exports)
+    bool highlight = false;  // the object's conditional highlight applies
 };
 
 struct PreparedPage {
@@ -82,7 +84,8 @@ public:
     const PreparedPage &page(int i) const { return pages_.at(size_t(i)); }
 
     // Paints a page in template units (the painter's transform scales it).
-    void paintPage(int index, QPainter &painter) const;
+    // Printing leaves out the objects marked not printable.
+    void paintPage(int index, QPainter &painter, bool printing = false) const;
     // Prints every page (or pages from..to, 1-based) to a printer or PDF writer.
     bool print(QPagedPaintDevice *device, int from = 0, int to = 0) const;
 
@@ -99,6 +102,9 @@ public:
     QImage renderPage(int index, double dpi) const;
 
 private:
+    // The items of each page in reading order, rows of cells.
+    QVector<QVector<const PreparedItem *>> itemRows(int pageIndex) const;
+
     friend class Layout;
     ReportTemplate tmpl_;
     QVector<DataSet> dataSets_;

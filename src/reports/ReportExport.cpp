@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -198,17 +199,37 @@ bool Report::exportXlsx(const QString &fileName)
         return false;
     }
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    // Numbers stay numbers, shown as the report showed them (decimals,
+    // thousands separators).
+    QHash<QString, lxw_format *> formats;
+    auto numberFormat = [&](const QString &shown) -> lxw_format * {
+        const QString digits = shown.section(QLatin1Char('%'), 0, 0);
+        const int dot = int(digits.lastIndexOf(QLatin1Char('.')));
+        int decimals = 0;
+        for (int i = dot + 1; dot >= 0 && i < digits.size() && digits.at(i).isDigit(); ++i)
+            ++decimals;
+        QString pattern = digits.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (decimals > 0)
+            pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+        auto it = formats.find(pattern);
+        if (it == formats.end()) {
+            lxw_format *f = workbook_add_format(wb);
+            format_set_num_format(f, pattern.toUtf8().constData());
+            it = formats.insert(pattern, f);
+        }
+        return *it;
+    };
     lxw_row_t r = 0;
     for (int i = 0; i < pageCount(); ++i)
-        for (const QStringList &row : textRows(i)) {
+        for (const auto &row : itemRows(i)) {
             lxw_col_t c = 0;
-            for (const QString &cell : row) {
-                bool isNum = false;
-                const double d = cell.toDouble(&isNum);
-                if (isNum && !cell.startsWith(QLatin1Char('0')))
-                    worksheet_write_number(ws, r, c, d, nullptr);
+            for (const PreparedItem *it : row) {
+                bool ok = false;
+                const double d = it->value.toDouble(&ok);
+                if (it->value.isValid() && ok && !it->text.contains(QLatin1Char('%')))
+                    worksheet_write_number(ws, r, c, d, numberFormat(it->text));
                 else
-                    worksheet_write_string(ws, r, c, cell.toUtf8().constData(), nullptr);
+                    worksheet_write_string(ws, r, c, it->text.toUtf8().constData(), nullptr);
                 ++c;
             }
             ++r;

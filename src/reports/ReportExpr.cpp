@@ -1,6 +1,5 @@
 #include "ReportExpr.h"
 
-#include "core/MoneyText.h"
 #include "core/SqlLit.h"
 
 #include <QDate>
@@ -351,8 +350,6 @@ bool truthy(const QVariant &v)
     return !s.isEmpty() && s.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0 && s != QLatin1String("0");
 }
 
-const QString CnDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
-
 }  // namespace
 
 namespace Expr {
@@ -641,12 +638,16 @@ bool callFunction(const ExprNode *n, ExprContext &ctx, QVariant &out, QString *e
     }
     for (const UserFunction &u : userFunctions()) {
         if (u.name.compare(f, Qt::CaseInsensitive) == 0) {
-            if (!need(1))
+            if (!need(u.argCount))
                 return false;
-            QVariant a;
-            if (!eval(n->args.at(0).get(), ctx, a, error))
-                return false;
-            return callUserFunction(u.name, a, out, error);
+            QVariantList args;
+            for (int i = 0; i < argc; ++i) {
+                QVariant a;
+                if (!eval(n->args.at(i).get(), ctx, a, error))
+                    return false;
+                args << a;
+            }
+            return callUserFunction(u.name, args, out, error);
         }
     }
     QString s, t;
@@ -864,79 +865,5 @@ bool eval(const ExprNode *n, ExprContext &ctx, QVariant &out, QString *error)
 }
 
 }  // namespace Expr
-
-const QVector<UserFunction> &userFunctions()
-{
-    static const QVector<UserFunction> fns{
-        {QStringLiteral("FloatToCnMoney"), S("function FloatToCnMoney(AFloat: Double): string"), S("Quelmar函数"), S("人民币大写金额转换函数")},
-        {QStringLiteral("DateToCnYear"), S("function DateToCnYear(ADate: TDateTime): string"), S("Quelmar函数"), S("中国大写年份转换函数")},
-        {QStringLiteral("DateToCnMonth"), S("function DateToCnMonth(ADate: TDateTime): string"), S("Quelmar函数"), S("中国大写月份转换函数")},
-        {QStringLiteral("DateToCnDate"), S("function DateToCnDate(ADate: TDateTime): string"), S("Quelmar函数"), S("中国大写日数转换函数")}};
-    return fns;
-}
-
-QString DateToCnYear(const QDate &d)
-{
-    if (!d.isValid())
-        return QString();
-    const QString y = QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0'));
-    QString out;
-    for (QChar c : y)
-        out += c.isDigit() ? CnDigits.at(c.digitValue()) : c;
-    return out;
-}
-
-QString DateToCnMonth(const QDate &d)
-{
-    if (!d.isValid())
-        return QString();
-    const int m = d.month();
-    if (m < 10)
-        return QStringLiteral("零") + CnDigits.at(m);
-    if (m == 10)
-        return QStringLiteral("零壹拾");
-    return QStringLiteral("壹拾") + CnDigits.at(m - 10);
-}
-
-QString DateToCnDate(const QDate &d)
-{
-    if (!d.isValid())
-        return QString();
-    const int day = d.day();
-    if (day < 10)
-        return QStringLiteral("零") + CnDigits.at(day);
-    QString out = QString(CnDigits.at(day / 10)) + QStringLiteral("拾");
-    if (day % 10)
-        out += CnDigits.at(day % 10);
-    return out;
-}
-
-bool callUserFunction(const QString &name, const QVariant &arg, QVariant &out, QString *error)
-{
-    const QString f = name.toUpper();
-    if (f == QLatin1String("FLOATTOCNMONEY")) {
-        double x;
-        if (!Expr::toNumber(arg, x)) {
-            if (error)
-                *error = S("FloatToCnMoney 的参数不是数字：") + Expr::toText(arg);
-            return false;
-        }
-        out = MoneyToChineseCapitals(x);
-        return true;
-    }
-    if (f == QLatin1String("DATETOCNYEAR") || f == QLatin1String("DATETOCNMONTH") || f == QLatin1String("DATETOCNDATE")) {
-        const QDateTime dt = Expr::toDateTime(arg);
-        if (!dt.isValid()) {
-            if (error)
-                *error = S("%1 的参数不是日期：%2").arg(name, Expr::toText(arg));
-            return false;
-        }
-        out = f == QLatin1String("DATETOCNYEAR") ? DateToCnYear(dt.date())
-            : f == QLatin1String("DATETOCNMONTH") ? DateToCnMonth(dt.date())
-                                                  : DateToCnDate(dt.date());
-        return true;
-    }
-    return false;
-}
 
 }  // namespace Reports

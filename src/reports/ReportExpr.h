@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace Reports {
@@ -67,18 +68,27 @@ QVector<TextPart> splitText(const QString &text);
 
 }  // namespace Expr
 
-// The program's own functions offered to every template.
+// Functions offered to every template beyond the built-in ones: the
+// program's four (FloatToCnMoney, DateToCn...) and whatever a caller
+// registers. The callback gets the evaluated arguments.
+using FunctionCall = std::function<bool(const QVariantList &args, QVariant &out, QString *error)>;
 struct UserFunction {
     QString name;
     QString declaration;
     QString category;
     QString description;
+    int argCount = 1;  // at least this many arguments
+    FunctionCall call;
 };
+// Adds a function, or replaces the one of the same name (case-insensitive).
+void registerFunction(const UserFunction &f);
+void unregisterFunction(const QString &name);
 const QVector<UserFunction> &userFunctions();
 QString DateToCnYear(const QDate &d);
 QString DateToCnMonth(const QDate &d);
 QString DateToCnDate(const QDate &d);
 // Calls a user function by name (case-insensitive); false when there is none.
 bool callUserFunction(const QString &name, const QVariant &arg, QVariant &out, QString *error);
+bool callUserFunction(const QString &name, const QVariantList &args, QVariant &out, QString *error);
 
 }  // namespace Reports

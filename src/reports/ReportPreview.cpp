@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -230,6 +231,22 @@ void ReportPreview::btnRtfClick()
         exported(report_->exportRtf(f));
 }
 
+namespace {
+
+// The desktop's mail opener (xdg-email) attaches files; the mailto: scheme
+// has no standard way to.
+bool sendMailWith(const QString &pdf, const QString &subject)
+{
+    if (injected().sendMail)
+        return injected().sendMail(pdf, subject);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (opener.isEmpty())
+        return false;
+    return QProcess::startDetached(opener, {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), pdf});
+}
+
+}  // namespace
+
 void ReportPreview::btnMailClick()
 {
     const QString name = report_->templ().name.isEmpty() ? S("报表") : report_->templ().name;
@@ -244,16 +261,25 @@ void ReportPreview::btnMailClick()
         exported(false);
         return;
     }
+    if (sendMailWith(pdf, name))
+        return;
+    // No mail program takes attachments here: a new mail without it, and
+    // the operator is told where the file is.
     QUrl url(QStringLiteral("mailto:"));
-    url.setQuery(QStringLiteral("subject=%1&attachment=%2")
-                     .arg(QString::fromUtf8(QUrl::toPercentEncoding(name)), QString::fromUtf8(QUrl::toPercentEncoding(pdf))));
-    const bool ok = injected().openUrl ? injected().openUrl(url) : QDesktopServices::openUrl(url);
-    if (!ok)
-        Msg::info(S("报表已保存为 %1，请将它附加到邮件中发送。").arg(QDir::toNativeSeparators(pdf)));
+    url.setQuery(QStringLiteral("subject=") + QString::fromUtf8(QUrl::toPercentEncoding(name)));
+    if (injected().openUrl)
+        injected().openUrl(url);
+    else
+        QDesktopServices::openUrl(url);
+    Msg::info(S("报表已保存为 %1，请将它附加到邮件中发送。").arg(QDir::toNativeSeparators(pdf)));
 }
 
 void ShowReport(Report &report, QWidget *parent)
 {
+    if (report.templ().isEmpty() && !report.lastError().isEmpty()) {
+        Msg::error(report.lastError());
+        return;
+    }
     report.prepare();
     ReportPreview preview(&report, parent);
     Modal::exec(&preview);

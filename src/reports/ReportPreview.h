@@ -21,6 +21,9 @@ struct PreviewDialogs {
     // Lets the operator set up the printer; false: cancelled.
     std::function<bool(QPrinter *printer, QWidget *parent)> printSetup;
     std::function<bool(const QUrl &url)> openUrl;
+    // Opens a new mail with the file attached; false when no mail program
+    // could take the attachment.
+    std::function<bool(const QString &attachment, const QString &subject)> sendMail;
 };
 // Replaces the dialogs (tests); an empty member keeps the standard one.
 void setPreviewDialogs(const PreviewDialogs &dialogs);
@@ -66,7 +69,8 @@ private:
     double zoom_ = 1.0;
 };
 
-// Prepares the report and shows it in the preview, modally.
+// Prepares the report and shows it in the preview, modally; a template that
+// could not be read shows its error instead.
 void ShowReport(Report &report, QWidget *parent = nullptr);
 
 }  // namespace Reports

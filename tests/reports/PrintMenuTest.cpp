@@ -7,6 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -201,4 +205,74 @@ TEST_F(PrintMenu, PreviewDrawsThePageAndNavigates)
         shot.save(QString::fromLocal8Bit(out));
     unregisterGlobalDataSet(QStringLiteral("企业资料"));
     unregisterGlobalDataSet(QStringLiteral("操作员资料"));
+}
+
+TEST_F(PrintMenu, ChineseCaptionsGetALetterAppended)
+{
+    addTemplate(7, 1, QStringLiteral("报价单"), QStringLiteral("A"), OneLine);
+    addTemplate(7, 2, QStringLiteral("报价明细"), QString(), OneLine);
+    addTemplate(7, 3, QStringLiteral("合同"), QString(), OneLine);
+    TMPonChick mp(7);
+    QMenu menu;
+    mp.BuildPrintMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 3);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("报价单 &A"));
+    EXPECT_EQ(menu.actions()[1]->text(), QStringLiteral("报价明细(&B)"));
+    EXPECT_EQ(menu.actions()[2]->text(), QStringLiteral("合同(&C)"));
+}
+
+TEST_F(PrintMenu, ABrokenTemplateShowsWhyInsteadOfAnEmptyPreview)
+{
+    addTemplate(7, 1, QStringLiteral("坏"), QString(), QByteArray("<TfrxReport><TfrxReportPage"));
+    TMPonChick mp(7);
+    bool previewed = false;
+    Modal::setRunner([&](QDialog *) {
+        previewed = true;
+        return 0;
+    });
+    QAction entry(QStringLiteral("x"));
+    entry.setObjectName(QStringLiteral("mni1"));
+    mp.PrintTemplate(&entry);
+    EXPECT_FALSE(previewed);
+    ASSERT_EQ(messages.log.size(), 1u);
+    EXPECT_EQ(messages.log[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(messages.log[0].text.startsWith(QStringLiteral("报表模板格式错误"))) << messages.last().toStdString();
+}
+
+TEST_F(PrintMenu, MailAttachesThePdfOrSaysWhereItIs)
+{
+    Report r;
+    ASSERT_TRUE(r.loadFromData(OneLine));
+    r.templ().name = QStringLiteral("报价/汇总");
+    ReportPreview p(&r);
+    for (const bool attached : {true, false}) {
+        QString attachment, subject;
+        QUrl opened;
+        PreviewDialogs d;
+        d.sendMail = [&](const QString &file, const QString &subj) {
+            attachment = file;
+            subject = subj;
+            return attached;
+        };
+        d.openUrl = [&](const QUrl &url) {
+            opened = url;
+            return true;
+        };
+        setPreviewDialogs(d);
+        messages.clear();
+        p.findChild<QPushButton *>(QStringLiteral("btnMail"))->click();
+        EXPECT_TRUE(QFileInfo(attachment).size() > 0) << attached;
+        EXPECT_TRUE(attachment.endsWith(QStringLiteral("报价_汇总.pdf"))) << attachment.toStdString();
+        EXPECT_EQ(subject, QStringLiteral("报价/汇总"));
+        if (attached) {
+            EXPECT_TRUE(messages.log.empty());
+            EXPECT_TRUE(opened.isEmpty());
+        } else {
+            ASSERT_EQ(messages.log.size(), 1u);
+            EXPECT_TRUE(messages.last().contains(QDir::toNativeSeparators(attachment)));
+            EXPECT_EQ(opened.scheme(), QStringLiteral("mailto"));
+            EXPECT_FALSE(opened.toString().contains(QStringLiteral("attach")));
+        }
+        QFile::remove(attachment);
+    }
 }
