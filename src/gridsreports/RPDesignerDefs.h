@@ -33,10 +33,14 @@ inline constexpr BandInfo BandInfos[] = {
     {Reports::ReportBand::GroupHeader, "GroupHeader", "分组头", 4},
     {Reports::ReportBand::MasterData, "MasterData", "主数据", 5},
     {Reports::ReportBand::DetailData, "DetailData", "明细数据", 6},
-    {Reports::ReportBand::GroupFooter, "GroupFooter", "分组尾", 7},
-    {Reports::ReportBand::Footer, "Footer", "尾", 8},
-    {Reports::ReportBand::ReportSummary, "ReportSummary", "报表合计", 9},
-    {Reports::ReportBand::PageFooter, "PageFooter", "页脚", 10},
+    {Reports::ReportBand::SubDetailData, "SubDetailData", "子明细数据", 7},
+    {Reports::ReportBand::GroupFooter, "GroupFooter", "分组尾", 8},
+    {Reports::ReportBand::Footer, "Footer", "尾", 9},
+    {Reports::ReportBand::ColumnFooter, "ColumnFooter", "栏尾", 10},
+    {Reports::ReportBand::ReportSummary, "ReportSummary", "报表合计", 11},
+    {Reports::ReportBand::PageFooter, "PageFooter", "页脚", 12},
+    {Reports::ReportBand::Overlay, "Overlay", "水印", 13},
+    {Reports::ReportBand::Child, "Child", "子带区", 14},
 };
 const BandInfo *bandInfo(Reports::ReportBand::Type t);
 

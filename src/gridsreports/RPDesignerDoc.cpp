@@ -125,6 +125,8 @@ QString DesignDoc::uniqueIn(const ReportTemplate &t, const QString &prefix)
     QSet<QString> used;
     for (const ReportPage &p : t.pages) {
         used.insert(p.name);
+        for (const ReportObject &o : p.objects)
+            used.insert(o.name);
         for (const ReportBand &b : p.bands) {
             used.insert(b.name);
             for (const ReportObject &o : b.objects)
@@ -166,6 +168,15 @@ QString DesignDoc::addBand(ReportBand::Type type)
         const BandInfo *o = bandInfo(p.bands[i].type);
         if (o && o->rank <= bi->rank)
             at = i + 1;
+    }
+    if (type == ReportBand::Child) {
+        // A child band prints right after the selected band, which names it.
+        int parent = -1, o = -1;
+        const QStringList s = sel();
+        if (!s.isEmpty() && locate(s.first(), parent, o) && o < 0 && p.bands[parent].child.isEmpty()) {
+            p.bands[parent].child = b.name;
+            at = parent + 1;
+        }
     }
     p.bands.insert(at, b);
     push(t, S("添加带区"), {b.name});

@@ -4,12 +4,15 @@
 
 #include <QColor>
 #include <QRegularExpression>
+#include <iterator>
 
 using namespace Reports;
 
 namespace RPDesigner {
 
 namespace {
+
+const char *const ShapeNames[] = {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle", "skDiamond", "skDiagonal1", "skDiagonal2"};
 
 QString colorText(const QColor &c) { return c.isValid() ? c.name() : QString(); }
 
@@ -103,6 +106,25 @@ QVector<Prop> objectProps(const ReportObject &ob)
         r.choice("stretch", "伸展", stretchText(ob.stretch), {"smDontStretch", "smActualHeight", "smMaxHeight"});
         r.choice("formatKind", "格式类型", ob.formatKind, {"", "fkText", "fkNumeric", "fkDateTime"});
         r.choice("formatStr", "显示格式", ob.formatStr, displayFormats(ob.formatKind), true);
+        r.flag("hideZeros", "零值不显示", ob.hideZeros);
+        r.flag("suppressRepeated", "重复值不显示", ob.suppressRepeated);
+        r.text("rotation", "旋转(度)", QString::number(ob.rotation));
+        // Conditional highlighting: what changes while the condition holds.
+        r.text("highlightCondition", "突出显示条件", ob.highlightCondition);
+        r.color("highlightColor", "突出显示字体颜色", ob.highlightColor);
+        r.color("highlightFill", "突出显示背景色", ob.highlightFill);
+        r.text("highlightFontStyle", "突出显示字形", ob.highlightFontStyle >= 0 ? QString::number(ob.highlightFontStyle) : QString());
+        r.flag("highlightVisible", "突出显示时可见", ob.highlightVisible);
+    }
+    if (ob.kind == ReportObject::Rect) {
+        QStringList shapes;
+        for (const char *n : ShapeNames)
+            shapes << QLatin1String(n);
+        r.choice("shape", "形状", QLatin1String(ShapeNames[ob.shape]), shapes);
+        r.flag("gradient", "渐变填充", ob.gradient);
+        r.color("gradientBegin", "渐变起始色", ob.gradientBegin);
+        r.color("gradientEnd", "渐变结束色", ob.gradientEnd);
+        r.flag("gradientVertical", "渐变自上而下", ob.gradientVertical);
     }
     if (ob.kind != ReportObject::Line) {
         r.text("frame", "边框", QString::number(ob.frameLines));
@@ -126,6 +148,7 @@ QVector<Prop> objectProps(const ReportObject &ob)
     }
     r.flag("visible", "可见", ob.visible);
     r.text("visibleExpr", "显示条件", ob.visibleExpr);
+    r.flag("printable", "打印", ob.printable);
     return r.out;
 }
 
@@ -140,6 +163,18 @@ QVector<Prop> bandProps(const ReportBand &bd, const QStringList &dataSetNames)
         r.text("masterDetail", "主从字段", bd.masterDetail);
     if (bd.type == ReportBand::GroupHeader)
         r.text("condition", "分组条件", bd.condition);
+    if (bd.isData()) {
+        r.text("rowCount", "最少行数", QString::number(bd.rowCount));
+        r.text("columns", "栏数", QString::number(bd.columns));
+        r.text("columnWidth", "栏宽", QString::number(bd.columnWidth));
+        r.text("columnGap", "栏距", QString::number(bd.columnGap));
+        r.flag("keepTogether", "主从行同页", bd.keepTogether);
+    }
+    if (bd.type == ReportBand::PageHeader || bd.type == ReportBand::PageFooter) {
+        r.flag("printOnFirstPage", "首页打印", bd.printOnFirstPage);
+        r.flag("printOnLastPage", "末页打印", bd.printOnLastPage);
+    }
+    r.text("child", "子带区", bd.child);
     r.flag("stretched", "伸展", bd.stretched);
     r.flag("startNewPage", "新页开始", bd.startNewPage);
     r.flag("reprintOnNewPage", "每页重印", bd.reprintOnNewPage);
@@ -258,6 +293,42 @@ bool setObjectProp(ReportObject &o, const QString &key, const QString &v, bool o
         o.visible = on;
     } else if (key == QLatin1String("visibleExpr")) {
         o.visibleExpr = v.trimmed();
+    } else if (key == QLatin1String("printable")) {
+        o.printable = on;
+    } else if (key == QLatin1String("hideZeros")) {
+        o.hideZeros = on;
+    } else if (key == QLatin1String("suppressRepeated")) {
+        o.suppressRepeated = on;
+    } else if (key == QLatin1String("rotation")) {
+        if (!toNum(v, n) || n < -360 || n > 360)
+            return false;
+        o.rotation = n;
+    } else if (key == QLatin1String("highlightCondition")) {
+        o.highlightCondition = v.trimmed();
+    } else if (key == QLatin1String("highlightColor")) {
+        return toColor(v, o.highlightColor, true);
+    } else if (key == QLatin1String("highlightFill")) {
+        return toColor(v, o.highlightFill, true);
+    } else if (key == QLatin1String("highlightFontStyle")) {
+        bool ok = true;
+        const int f = v.trimmed().isEmpty() ? -1 : v.trimmed().toInt(&ok);
+        if (!ok || f < -1 || f > 15)
+            return false;
+        o.highlightFontStyle = f;
+    } else if (key == QLatin1String("highlightVisible")) {
+        o.highlightVisible = on;
+    } else if (key == QLatin1String("shape")) {
+        for (int i = 0; i < int(std::size(ShapeNames)); ++i)
+            if (v == QLatin1String(ShapeNames[i]))
+                o.shape = ReportObject::Shape(i);
+    } else if (key == QLatin1String("gradient")) {
+        o.gradient = on;
+    } else if (key == QLatin1String("gradientBegin")) {
+        return toColor(v, o.gradientBegin, false);
+    } else if (key == QLatin1String("gradientEnd")) {
+        return toColor(v, o.gradientEnd, false);
+    } else if (key == QLatin1String("gradientVertical")) {
+        o.gradientVertical = on;
     }
     return true;
 }
@@ -289,6 +360,24 @@ bool setBandProp(ReportBand &b, const QString &key, const QString &v, bool on)
         b.visible = on;
     } else if (key == QLatin1String("visibleExpr")) {
         b.visibleExpr = v.trimmed();
+    } else if (key == QLatin1String("rowCount") || key == QLatin1String("columns")) {
+        bool ok = false;
+        const int k = v.trimmed().toInt(&ok);
+        if (!ok || k < 0 || k > 1000 || (key == QLatin1String("columns") && k < 1))
+            return false;
+        (key == QLatin1String("rowCount") ? b.rowCount : b.columns) = k;
+    } else if (key == QLatin1String("columnWidth") || key == QLatin1String("columnGap")) {
+        if (!toNum(v, n) || n < 0)
+            return false;
+        (key == QLatin1String("columnWidth") ? b.columnWidth : b.columnGap) = n;
+    } else if (key == QLatin1String("keepTogether")) {
+        b.keepTogether = on;
+    } else if (key == QLatin1String("printOnFirstPage")) {
+        b.printOnFirstPage = on;
+    } else if (key == QLatin1String("printOnLastPage")) {
+        b.printOnLastPage = on;
+    } else if (key == QLatin1String("child")) {
+        b.child = v.trimmed();
     }
     return true;
 }

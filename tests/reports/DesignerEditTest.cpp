@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QVector>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -328,4 +329,49 @@ TEST_F(Designer, PictureEmbeddedFromAFileOrBoundToAField)
     ReportTemplate back;
     ASSERT_TRUE(back.load(w->templ().save()));
     EXPECT_EQ(back.pages[0].bands[1].objects[0].dataField, QStringLiteral("ClientName"));
+}
+
+TEST_F(Designer, HighlightHideZerosBandRowsAndChildBandSetInTheInspector)
+{
+    trigger("mniBandMasterData");
+    doubleClick(treeItem(QStringLiteral("QuoAmount")));
+    ASSERT_NE(object(QStringLiteral("Memo1")), nullptr);
+    setProp("highlightCondition", QStringLiteral("<报价列表.\"QuoAmount\"> > 20"));
+    setProp("highlightColor", QStringLiteral("#ff0000"));
+    setProp("highlightFontStyle", QStringLiteral("粗"));
+    EXPECT_EQ(messages.last(), QStringLiteral("属性值无效：突出显示字形"));
+    setProp("highlightFontStyle", QStringLiteral("1"));
+    setProp("hideZeros", QStringLiteral("True"));
+    const ReportObject *o = object(QStringLiteral("Memo1"));
+    EXPECT_EQ(o->highlightCondition, QStringLiteral("<报价列表.\"QuoAmount\"> > 20"));
+    EXPECT_EQ(o->highlightColor, QColor(255, 0, 0));
+    EXPECT_EQ(o->highlightFontStyle, 1);
+    EXPECT_TRUE(o->hideZeros);
+    // The preview marks the rows whose amount is over 20.
+    w->findChild<QTabWidget *>(QStringLiteral("pgcDesigner"))->setCurrentIndex(1);
+    QVector<bool> marked;
+    for (const PreparedItem &it : w->previewReport()->page(0).items)
+        marked << it.highlight;
+    EXPECT_EQ(marked, (QVector<bool>{false, true, true}));
+    w->findChild<QTabWidget *>(QStringLiteral("pgcDesigner"))->setCurrentIndex(0);
+
+    // Band properties: at least five rows; a child band tied to the selected band.
+    w->selectNames({QStringLiteral("MasterData1")});
+    setProp("rowCount", QStringLiteral("5"));
+    EXPECT_EQ(band(QStringLiteral("MasterData1"))->rowCount, 5);
+    trigger("mniBandReportSummary");
+    w->selectNames({QStringLiteral("MasterData1")});
+    trigger("mniBandChild");
+    EXPECT_EQ(bandNames(), (QStringList{QStringLiteral("MasterData1"), QStringLiteral("Child1"), QStringLiteral("ReportSummary1")}));
+    EXPECT_EQ(band(QStringLiteral("MasterData1"))->child, QStringLiteral("Child1"));
+
+    ReportTemplate back;
+    ASSERT_TRUE(back.load(w->templ().save()));
+    const ReportObject &b = back.pages[0].bands[0].objects[0];
+    EXPECT_EQ(b.highlightCondition, o->highlightCondition);
+    EXPECT_EQ(b.highlightColor, QColor(255, 0, 0));
+    EXPECT_EQ(b.highlightFontStyle, 1);
+    EXPECT_TRUE(b.hideZeros);
+    EXPECT_EQ(back.pages[0].bands[0].rowCount, 5);
+    EXPECT_EQ(back.pages[0].bands[0].child, QStringLiteral("Child1"));
 }
