@@ -6,19 +6,20 @@
 #include "reports/Report.h"
 
 #include <QDialog>
+#include <QMap>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <variant>
 
+class QComboBox;
 class QGraphicsScene;
-class QKeyEvent;
 class QGraphicsView;
+class QKeyEvent;
 class QLabel;
-class QMenu;
 class QTabBar;
 class QTabWidget;
-class QTableWidget;
 class QTreeWidget;
-class QTreeWidgetItem;
 class QUndoStack;
 class QWidget;
 
@@ -27,15 +28,22 @@ class ReportPreview;
 }
 
 namespace RPDesigner {
-class DesignView;
-class BandItem;
-class ObjItem;
+class DataTree;
+class DesignCanvas;
+class DesignDoc;
+class Inspector;
 }  // namespace RPDesigner
 
 class TfrmRPDesigner : public QDialog {
     Q_OBJECT
 public:
+    // The calling window's data sets by name: a record set, or only the
+    // names of its fields when the window has no rows at hand.
+    using DataSource = std::variant<RecordSet *, QStringList>;
+    using DataSources = QMap<QString, DataSource>;
+
     explicit TfrmRPDesigner(QWidget *parent = nullptr);
+    TfrmRPDesigner(const DataSources &sources, QWidget *parent = nullptr);
     ~TfrmRPDesigner() override;
 
     // File dialogs (tests replace them); an empty answer cancels.
@@ -43,23 +51,24 @@ public:
     static std::function<QString(QWidget *parent, const QString &suggested)> &saveFileName();
 
     // Data sets offered in the data tree and used by the preview, besides the
-    // global ones.
+    // global ones (the company profile, the operator).
+    void addDataSources(const DataSources &sources);
     void addDataSet(const Reports::DataSet &ds);
     void addDataSet(const QString &name, RecordSet *rs) { addDataSet(Reports::DataSet{name, rs, {}, {}, {}}); }
 
     // The template being designed.
-    const Reports::ReportTemplate &templ() const { return tmpl_; }
+    const Reports::ReportTemplate &templ() const;
     bool loadData(const QByteArray &fr3, const QString &fileName = QString());
     bool loadFile(const QString &fileName);
     bool saveFile(const QString &fileName);
     QString fileName() const { return fileName_; }
     bool isModified() const;
-    QUndoStack *undoStack() const { return undo_; }
-    QGraphicsScene *scene() const { return scene_; }
+    QUndoStack *undoStack() const;
+    QGraphicsScene *scene() const;
     QGraphicsView *view() const;
     Reports::ReportPreview *preview() const { return preview_; }
     Reports::Report *previewReport() const { return report_.get(); }
-    int currentPage() const { return page_; }
+    int currentPage() const;
 
     // Selection by name: objects and bands of the current page.
     QStringList selectedNames() const;
@@ -84,6 +93,10 @@ public:
     void mniSelectAllClick();
     void mniGroupClick();
     void mniUngroupClick();
+    void mniBringToFrontClick();
+    void mniSendToBackClick();
+    void mniZoomInClick();
+    void mniZoomOutClick();
     void mniFindClick();
     void mniReplaceClick();
     void mniDataClick();
@@ -101,10 +114,9 @@ public:
     // returns its name, empty when there is no band.
     QString addObject(Reports::ReportObject::Kind kind, const QString &bandName = QString(),
                       const QPointF &at = QPointF(-1, -1), const QString &text = QString());
-    // Inserts a data field as a text object into a band at a point of the
-    // scene (drop) or at a default spot (double-click in the data tree).
-    QString insertField(const QString &expression, const QString &bandName, const QPointF &scenePos);
-    QString insertField(const QString &expression);
+    // Inserts a data field as a text object into a band, at a point of the
+    // band or at a default spot.
+    QString insertField(const QString &expression, const QString &bandName = QString(), const QPointF &at = QPointF(-1, -1));
     // Inserts text into the selected text object, or a new text object.
     void insertIntoText(const QString &text);
     // Edits the text of a text or bar code object in a dialog (double-click).
@@ -116,13 +128,6 @@ public:
     // Aligns the selected objects to the first one: "left", "right", "top", "bottom".
     void alignSelected(const QString &how);
 
-    // Internal: the view's mouse and key edits, and the inspector.
-    void commitGeometry();
-    void nudge(int dx, int dy, bool resize);
-    void setTemplate(const Reports::ReportTemplate &t, const QStringList &selection);
-    void pushChange(const Reports::ReportTemplate &after, const QString &text, const QStringList &selection = {});
-    void dropField(const QString &expression, const QPointF &scenePos);
-
     void reject() override;
 
 protected:
@@ -132,45 +137,33 @@ private:
     void maybeSave();
     void buildMenus();
     QWidget *buildDesignPage();
-    void rebuildScene(const QStringList &selection);
+    void docChanged(const QStringList &selection);
     void rebuildReportTree();
     void fillDataTree();
-    void fillInspector();
-    void inspectorChanged(int row);
+    QStringList dataSetNames() const;
     void selectionChanged();
-    void pageTabChanged(int index);
     void tabChanged(int index);
     void showPreview();
-    void dataTreeDoubleClicked(QTreeWidgetItem *item);
+    void setZoom(int percent);
     void updateTitle();
-    bool locate(const QString &name, int &band, int &obj) const;
-    QString uniqueName(const QString &prefix) const;
     QString askText(const QString &caption, const QString &label, const QString &value, bool *ok);
-    void normalize(Reports::ReportTemplate &t) const;
-    Reports::ReportPage *curPage();
 
-    Reports::ReportTemplate tmpl_;
+    RPDesigner::DesignDoc *doc_;
     QString fileName_;
-    int page_ = 0;
-    bool building_ = false;
-    bool inInspector_ = false;
     QVector<Reports::DataSet> dataSets_;
+    QMap<QString, QStringList> fieldLists_;  // data sets known by their fields only
     QVector<Reports::ReportObject> clip_;
 
     QTabWidget *pgc_;
     QTabBar *pages_;
-    QGraphicsScene *scene_;
-    RPDesigner::DesignView *view_;
-    QTableWidget *inspector_;
-    QTreeWidget *dataTree_;
+    RPDesigner::DesignCanvas *view_;
+    RPDesigner::Inspector *inspector_;
+    RPDesigner::DataTree *dataTree_;
     QTreeWidget *reportTree_;
     QWidget *toolbar_;
-    QWidget *leftPanel_;
     QLabel *status_;
-    QUndoStack *undo_;
+    QComboBox *zoom_;
     QWidget *previewHost_;
     Reports::ReportPreview *preview_ = nullptr;
     std::unique_ptr<Reports::Report> report_;
-    QStringList inspectorKeys_;
-    friend class RPDesigner::DesignView;
 };

@@ -332,6 +332,7 @@ XmlAttrs objectKnown(const ReportObject &o)
     }
     if (o.kind == ReportObject::Line)
         add(QStringLiteral("Diagonal"), b(o.diagonal));
+    add(QStringLiteral("GroupIndex"), QString::number(o.groupIndex));
     if (o.kind == ReportObject::Rect) {
         if (o.gradient) {
             add(QStringLiteral("BeginColor"), colorText(o.gradientBegin));
@@ -476,6 +477,7 @@ void readObject(const XmlElement &e, ReportObject::Kind kind, ReportObject &o)
         o.barType = a.str("BarType");
     o.showText = a.flag("ShowText", true);
     o.diagonal = a.flag("Diagonal", false);
+    o.groupIndex = int(a.num("GroupIndex"));
     if (o.kind == ReportObject::Line && !a.has("Frame.Typ"))
         o.frameLines = 15;
     o.rotation = a.num("Rotation");

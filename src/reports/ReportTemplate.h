@@ -91,6 +91,8 @@ struct ReportObject {
     // Lines: drawn from the rect's top-left to bottom-right (a zero width or
     // height makes it straight).
     bool diagonal = false;
+    // Objects sharing a non-zero index form a group in the designer.
+    int groupIndex = 0;
     // Shapes (Rect): the outline; gradients fill from begin to end colour.
     Shape shape = Rectangle;
     bool gradient = false;
