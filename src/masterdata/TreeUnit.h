@@ -1,0 +1,3 @@
+#pragma once
+// The category tree holder lives in widgets, where every window kind reaches it.
+#include "widgets/TreeUnit.h"
