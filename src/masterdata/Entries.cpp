@@ -7,6 +7,7 @@
 #include "PartnerFrm.h"
 #include "PostalAreaFrm.h"
 #include "TypeFrm.h"
+#include "shell/DictionaryLinks.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
 #include "widgets/MessageBoxes.h"
@@ -14,6 +15,9 @@
 namespace MasterData {
 void registerEntries()
 {
+    // The side bars of the list and document windows open these dialogs.
+    DictionaryLinks::setOpeners([](const QString &list, const QString &caption, QWidget *parent) { return ShowDicOther(list, caption, parent); },
+                                [](const QString &group, QWidget *parent) { return ShowDicType(group, false, parent); });
     // The main window checks each entry's authority code before the action.
     static const struct {
         const char *action, *group;

@@ -70,8 +70,6 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
     if (QToolButton *b = bar()->button(QStringLiteral("btnPrint")))
         if (QMenu *m = b->menu())
             connect(m, &QMenu::aboutToShow, this, [this] { loadGoodsCard(current_, cds()->text(QStringLiteral("GoodsCode"))); });
-    if (QToolButton *b = bar()->button(QStringLiteral("btnCopy")))
-        connect(b, &QToolButton::clicked, this, &TfrmGoodsEdit::btnCopyClick);
 
     auto *pages = new QTabWidget(body());
     pages->setObjectName(QStringLiteral("pgcGoods"));
@@ -97,7 +95,7 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
     auto *basicFields = new QWidget(basic);
     basicLayout->addWidget(basicFields, 1);
 
-    using F = FieldDecl;
+    using F = MasterField;
     addFields(basicFields,
               {{"GoodsCode", S("商品编号"), F::Text, nullptr, true},
                {"GoodsName", S("商品名称"), F::Text, nullptr, true},
@@ -126,7 +124,7 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
                {"GoodsMemo", S("备注"), F::Memo}},
               3);
 
-    QVector<FieldDecl> custom;
+    QVector<MasterField> custom;
     QList<QByteArray> names;
     for (int i = 1; i <= 18; ++i)
         names << (QStringLiteral("GoodsText") + two(i)).toLatin1();
@@ -262,26 +260,13 @@ void TfrmGoodsEdit::btnNewClick()
 
 void TfrmGoodsEdit::btnCopyClick()
 {
-    if (CheckAuthority(QStringLiteral("S03B01B04"), true))
-        return;
-    if (cds()->isEmpty())
-        return;
-    // Everything but the code and the category's own columns goes to the new record.
-    QHash<QString, QVariant> held;
-    if (const TableDef *t = Schema::builtin().table(QStringLiteral("TGoods")))
-        for (const ColumnDef &c : t->columns)
-            if (c.name != QLatin1String("GoodsCode") && cds()->fieldIndex(c.name) >= 0)
-                held.insert(c.name, cds()->value(c.name));
-    held.insert(QStringLiteral("TypeName"), cds()->value(QStringLiteral("TypeName")));
+    // Stored pictures go with the copy as well.
     const QByteArray p1 = pics_[0], p2 = pics_[1];
-    btnNewClick();
+    TMasterEdit::btnCopyClick();
     if (!isEditState())
         return;
-    for (auto it = held.cbegin(); it != held.cend(); ++it)
-        cds()->setValue(it.key(), it.value());
     pics_[0] = p1;
     pics_[1] = p2;
-    binder()->refresh();
     refreshPictures();
 }
 

@@ -20,7 +20,7 @@ public:
     void btnNewClick() override;
     void btnSaveClick() override;
     void btnCancelClick() override;
-    void btnCopyClick();
+    void btnCopyClick() override;
     // The two buttons of a path field and the picture box's click and menu (n = 1 or 2).
     void btnPathClick(int n);
     void btnClearPathClick(int n);

@@ -42,13 +42,13 @@ MasterListSetup listSetup()
     m.printDataSet = S("商品明细表");
     m.titleLabel = S("【商品明细表】");
     m.moduleTitle = S("商品资料管理");
-    m.side = {{"btnGoodsType", "商品类别", "S02M01A01", "商品", true},
-              {"btnGoodsUnit", "商品单位", "S02M01A02", "商品单位", false},
-              {"btnCurrency", "交易货币", "S02M01A03", "交易货币", false},
-              {"btnSafety", "安全规范", "S02M01A04", "安全规范", false},
-              {"btnGoodsProperty", "商品属性", "S02M01A05", "商品属性", false},
-              {"", nullptr, "", "", false},
-              {"btnStore", "仓库资料", "S02M05A03", "仓库资料", false}};
+    m.side = {{"商品类别", "S02M01A01", "商品", true},
+              {"商品单位", "S02M01A02", "商品单位", false},
+              {"交易货币", "S02M01A03", "交易货币", false},
+              {"安全规范", "S02M01A04", "安全规范", false},
+              {"商品属性", "S02M01A05", "商品属性", false},
+              {nullptr, "", "", false},
+              {"仓库资料", "S02M05A03", "仓库资料", false}};
     return m;
 }
 

@@ -1,10 +1,6 @@
 #include "MasterWindows.h"
 
-#include "OtherFrm.h"
 #include "widgets/TreeUnit.h"
-#include "TypeFrm.h"
-#include "widgets/GridStyle.h"
-#include "reports/PrintMenu.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -17,102 +13,50 @@
 #include <QVBoxLayout>
 
 namespace {
-void attachPrintMenu(QToolButton *btnPrint, TMPonChick *mp)
+// The list's constants handed to its kind: layout, print kind, tree and side bar.
+TListWindow::Config withKind(TListWindow::Config c, const MasterListSetup &m)
 {
-    if (!btnPrint)
-        return;
-    auto *menu = new QMenu(btnPrint);
-    menu->setObjectName(QStringLiteral("pmPrint"));
-    mp->BuildPrintMenu(menu);
-    btnPrint->setMenu(menu);
-    btnPrint->setPopupMode(QToolButton::InstantPopup);
+    c.gridId = m.gridId;
+    c.printId = m.printId;
+    c.reportDataSet = m.printDataSet;
+    c.categoryGroup = m.group;
+    c.side.moduleTitle = m.moduleTitle;
+    c.side.entries = {SideEntry::group(QStringLiteral("基础资料"))};
+    for (const SideLink &l : m.side) {
+        if (!l.caption)
+            c.side.entries << SideEntry::separator();
+        else if (l.tree)
+            c.side.entries << SideEntry::categoryTree(QString::fromUtf8(l.caption), QLatin1String(l.code), QString::fromUtf8(l.list));
+        else
+            c.side.entries << SideEntry::otherList(QString::fromUtf8(l.caption), QLatin1String(l.code), QString::fromUtf8(l.list));
+    }
+    return c;
+}
+
+TRecordDialog::Config withPrint(TRecordDialog::Config c, const TMasterList *list)
+{
+    c.printId = list->setup().printId;
+    c.reportDataSet = list->setup().printDataSet;
+    return c;
 }
 }  // namespace
 
 // ---------------------------------------------------------------------------
 TMasterList::TMasterList(const TListWindow::Config &c, const MasterListSetup &m, QWidget *parent)
-    : TListWindow(c, parent), m_(m)
+    : TListWindow(withKind(c, m), parent), m_(m)
 {
     auto *title = new QLabel(m.titleLabel, treePanel());
     title->setObjectName(QStringLiteral("lblTitle"));
     title->setAlignment(Qt::AlignCenter);
-    tvType_ = new QTreeWidget(treePanel());
-    tvType_->setObjectName(QStringLiteral("tvType"));
-    auto *tl = new QVBoxLayout(treePanel());
-    tl->setContentsMargins(0, 0, 0, 0);
-    tl->addWidget(title);
-    tl->addWidget(tvType_, 1);
+    if (auto *tl = qobject_cast<QVBoxLayout *>(treePanel()->layout()))
+        tl->insertWidget(0, title);
     treePanel()->setMinimumWidth(160);
-    tv_ = new TgsTV(this);
-    tv_->LoadTree(tvType_, m.group);
-    connect(tvType_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *n) { tvTypeClick(n); });
-
-    auto *sl = new QVBoxLayout(sidePanel());
-    sl->setContentsMargins(2, 2, 2, 2);
-    auto *head = new QLabel(QStringLiteral("基础资料"), sidePanel());
-    head->setObjectName(QStringLiteral("lblSideTitle"));
-    sl->addWidget(head);
-    for (const SideLink &l : m_.side) {
-        if (!l.caption) {
-            auto *line = new QFrame(sidePanel());
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Sunken);
-            sl->addWidget(line);
-            continue;
-        }
-        auto *b = new QToolButton(sidePanel());
-        b->setObjectName(QLatin1String(l.name));
-        b->setText(QString::fromUtf8(l.caption));
-        b->setAutoRaise(true);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const SideLink link = l;
-        connect(b, &QToolButton::clicked, this, [this, link] { openSideLink(link); });
-        sl->addWidget(b);
-    }
-    sl->addStretch();
-
-    ApplyGridStyle(grid(), m.gridId);
-    mp_ = new TMPonChick(m.printId, this);
-    mp_->addDataSet(m.printDataSet, cds());
-    attachPrintMenu(bar()->button(QStringLiteral("btnPrint")), mp_);
-}
-
-void TMasterList::tvTypeClick(QTreeWidgetItem *node)
-{
-    if (node)
-        filterByCategory(TgsTV::codeOf(node));
-    refreshCount();
-}
-
-void TMasterList::btnAllClick()
-{
-    TListWindow::btnAllClick();
-    tvType_->clearSelection();
-    tvType_->collapseAll();
-    refreshCount();
-}
-
-void TMasterList::openSideLink(const SideLink &l)
-{
-    if (CheckAuthority(QLatin1String(l.code), true))
-        return;
-    if (l.tree)
-        ShowDicType(QString::fromUtf8(l.list), false, this);
-    else
-        ShowDicOther(QString::fromUtf8(l.list), m_.moduleTitle + QStringLiteral(" - [") + QString::fromUtf8(l.caption) + QLatin1Char(']'),
-                     this);
-    // A category renamed or added there shows in the tree at once.
-    if (l.tree)
-        tv_->LoadTree(tvType_, m_.group);
 }
 
 // ---------------------------------------------------------------------------
-TMasterEdit::TMasterEdit(const TRecordDialog::Config &c, TMasterList *list) : TRecordDialog(c, list), master_(list)
+TMasterEdit::TMasterEdit(const TRecordDialog::Config &c, TMasterList *list) : TRecordDialog(withPrint(c, list), list), master_(list)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    mp_ = new TMPonChick(list->setup().printId, this);
-    mp_->addDataSet(list->setup().printDataSet, cds());
-    attachPrintMenu(bar()->button(QStringLiteral("btnPrint")), mp_);
     tv_ = new TgsTV(this);
     tvType_ = new QTreeWidget(this);
     tvType_->setObjectName(QStringLiteral("tvType"));
@@ -146,7 +90,7 @@ QWidget *TMasterEdit::categoryControl(QWidget *page)
     return box;
 }
 
-QVector<QWidget *> TMasterEdit::addFields(QWidget *page, const QVector<FieldDecl> &fields, int columns)
+QVector<QWidget *> TMasterEdit::addFields(QWidget *page, const QVector<MasterField> &fields, int columns)
 {
     auto *g = qobject_cast<QGridLayout *>(page->layout());
     if (!g) {
@@ -157,12 +101,12 @@ QVector<QWidget *> TMasterEdit::addFields(QWidget *page, const QVector<FieldDecl
     QVector<QWidget *> out;
     int slot = 0;
     const int firstRow = g->rowCount() == 1 && g->count() == 0 ? 0 : g->rowCount();
-    for (const FieldDecl &f : fields) {
+    for (const MasterField &f : fields) {
         const QString field = QLatin1String(f.field);
         QWidget *w = nullptr;
         switch (f.kind) {
-        case FieldDecl::Category: w = categoryControl(page); break;
-        case FieldDecl::Hidden: {
+        case MasterField::Category: w = categoryControl(page); break;
+        case MasterField::Hidden: {
             auto *e = new QLineEdit(page);
             e->setObjectName(QStringLiteral("edt") + field);
             e->hide();
@@ -170,11 +114,11 @@ QVector<QWidget *> TMasterEdit::addFields(QWidget *page, const QVector<FieldDecl
             out << e;
             continue;
         }
-        case FieldDecl::Text:
-        case FieldDecl::Number: {
+        case MasterField::Text:
+        case MasterField::Number: {
             auto *e = new QLineEdit(page);
             e->setObjectName(QStringLiteral("edt") + field);
-            if (f.kind == FieldDecl::Number) {
+            if (f.kind == MasterField::Number) {
                 e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 binder()->bindNumber(e, field, QStringLiteral("0.##"));
             } else {
@@ -185,7 +129,7 @@ QVector<QWidget *> TMasterEdit::addFields(QWidget *page, const QVector<FieldDecl
             w = e;
             break;
         }
-        case FieldDecl::Memo: {
+        case MasterField::Memo: {
             auto *m = new QPlainTextEdit(page);
             m->setObjectName(QStringLiteral("mmo") + field);
             m->setMinimumHeight(60);
@@ -193,12 +137,12 @@ QVector<QWidget *> TMasterEdit::addFields(QWidget *page, const QVector<FieldDecl
             w = m;
             break;
         }
-        case FieldDecl::List:
-        case FieldDecl::Operators: {
+        case MasterField::List:
+        case MasterField::Operators: {
             auto *cb = new QComboBox(page);
             cb->setObjectName(QStringLiteral("cbb") + field);
             cb->setEditable(false);
-            if (f.kind == FieldDecl::List) {
+            if (f.kind == MasterField::List) {
                 const QString list = QString::fromUtf8(f.list);
                 RefillOnFocus(cb, [list](QComboBox *c) { FillOtherList(list, false, c); });
             } else {
@@ -211,8 +155,8 @@ QVector<QWidget *> TMasterEdit::addFields(QWidget *page, const QVector<FieldDecl
         }
         auto *lbl = new QLabel(f.caption + (f.required ? QStringLiteral("⊕：") : QStringLiteral("：")), page);
         lbl->setObjectName(QStringLiteral("lbl") + field);
-        lbl->setBuddy(f.kind == FieldDecl::Category ? edtTypeName_ : w);
-        if (f.kind == FieldDecl::Memo) {
+        lbl->setBuddy(f.kind == MasterField::Category ? edtTypeName_ : w);
+        if (f.kind == MasterField::Memo) {
             // A memo takes a whole row of its own.
             if (slot % columns)
                 slot += columns - slot % columns;

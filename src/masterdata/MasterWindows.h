@@ -1,7 +1,7 @@
 #pragma once
 // What the client, supplier and goods windows share beyond their kinds: the
-// category tree of the list, the side bar of dictionary links, the print
-// drop-down, and the record dialog's declared fields with its category picker.
+// constants handed to the list kind, and the record dialog's declared fields
+// with the category tree that drops down under the category control.
 #include "shell/EditWindows.h"
 
 #include <QVector>
@@ -9,12 +9,10 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class TgsTV;
-class TMPonChick;
 
 // One entry of a side bar: a flat list of DicOther, or the category tree of a
 // group; an entry without a caption is a separator.
 struct SideLink {
-    const char *name;     // objectName of the button
     const char *caption;  // button caption and list title
     const char *code;     // authority code checked before opening
     const char *list;     // DicOther list name, or the DicType group when tree
@@ -32,31 +30,23 @@ struct MasterListSetup {
     QVector<SideLink> side;
 };
 
+// A list window of master records: its kind does the tree, side bar, print
+// menu and grid layout; the window adds its title label.
 class TMasterList : public TListWindow {
     Q_OBJECT
 public:
     TMasterList(const TListWindow::Config &c, const MasterListSetup &m, QWidget *parent = nullptr);
-
-    QTreeWidget *tree() const { return tvType_; }
-    TMPonChick *printMenu() const { return mp_; }
     const MasterListSetup &setup() const { return m_; }
-    void btnAllClick() override;
-    void tvTypeClick(QTreeWidgetItem *node);
-    // Opens a side-bar entry after its authority check.
-    void openSideLink(const SideLink &l);
 
 protected:
     MasterListSetup m_;
-    QTreeWidget *tvType_;
-    TgsTV *tv_;
-    TMPonChick *mp_;
 };
 
 // A bound field of a record dialog, declared once: its control, label and
 // binding follow from the kind.
-struct FieldDecl {
+struct MasterField {
     enum Kind { Text, Number, Memo, List, Operators, Hidden, Category };
-    FieldDecl(const char *f, const QString &c, Kind k = Text, const char *l = nullptr, bool r = false)
+    MasterField(const char *f, const QString &c, Kind k = Text, const char *l = nullptr, bool r = false)
         : field(f), caption(c), kind(k), list(l), required(r)
     {
     }
@@ -75,12 +65,11 @@ public:
     TMasterList *masterList() const { return master_; }
     QTreeWidget *categoryTree() const { return tvType_; }
     QLineEdit *categoryEdit() const { return edtTypeName_; }
-    TMPonChick *printMenu() const { return mp_; }
 
     // Places the fields in a grid of columns on a page; returns the control
     // of each field by its order. The category field shows the category's
     // name (TypeName) and keeps its code in the hidden control of its field.
-    QVector<QWidget *> addFields(QWidget *page, const QVector<FieldDecl> &fields, int columns);
+    QVector<QWidget *> addFields(QWidget *page, const QVector<MasterField> &fields, int columns);
     // Shows the hidden tree under the category control in modes 1 and 2.
     void showCategoryTree();
     void tvTypeDblClick(QTreeWidgetItem *node);
@@ -100,6 +89,5 @@ private:
     QLineEdit *edtTypeName_ = nullptr;
     QTreeWidget *tvType_ = nullptr;
     TgsTV *tv_ = nullptr;
-    TMPonChick *mp_ = nullptr;
     bool treeLoaded_ = false;
 };

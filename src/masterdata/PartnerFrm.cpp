@@ -39,16 +39,16 @@ PartnerKind makeKind(bool client)
     k.newCaption = client ? S("新建客户资料") : S("新建供应商资料");
     k.editCaption = client ? S("编辑客户资料") : S("编辑供应商资料");
     if (client)
-        k.side = {{"btnClientType", "客户类别", "S02M02A01", "客户", true},
-                  {"btnClientGrade", "客户等级", "S02M02A02", "客户等级", false}};
+        k.side = {{"客户类别", "S02M02A01", "客户", true},
+                  {"客户等级", "S02M02A02", "客户等级", false}};
     else
-        k.side = {{"btnSupplierType", "供应类别", "S02M03A01", "供应商", true},
-                  {"btnSupplierGrade", "供应等级", "S02M03A02", "供应等级", false}};
-    k.side += {{"", nullptr, "", "", false},
-               {"btnDept", "部门资料", "S02M05A01", "部门资料", false},
-               {"btnEmployee", "雇员资料", "S02M05A02", "雇员资料", false},
-               {"", nullptr, "", "", false},
-               {"btnCurrency", "交易货币", "S02M01A03", "交易货币", false}};
+        k.side = {{"供应类别", "S02M03A01", "供应商", true},
+                  {"供应等级", "S02M03A02", "供应等级", false}};
+    k.side += {{nullptr, "", "", false},
+               {"部门资料", "S02M05A01", "部门资料", false},
+               {"雇员资料", "S02M05A02", "雇员资料", false},
+               {nullptr, "", "", false},
+               {"交易货币", "S02M01A03", "交易货币", false}};
     k.captionsFromGrid = client;
     return k;
 }
@@ -204,7 +204,7 @@ TPartnerEdit::TPartnerEdit(const PartnerKind &k, TPartnerList *list) : TMasterEd
     auto cap = [&k](const char *field, const char *fixed) {
         return k.captionsFromGrid ? GetGridCaption(k.gridId, QLatin1String(field)) : QString::fromUtf8(fixed);
     };
-    using F = FieldDecl;
+    using F = MasterField;
     const QString p = k.prefix;
     const char *gradeList = k.printId == clientKind().printId ? "客户等级" : "供应等级";
     addFields(basic,
@@ -232,7 +232,7 @@ TPartnerEdit::TPartnerEdit(const PartnerKind &k, TPartnerList *list) : TMasterEd
                {"ClientCFOMP", S("财务手机")},
                {"ClientMemo", S("备注"), F::Memo}},
               3);
-    QVector<FieldDecl> more;
+    QVector<MasterField> more;
     for (int i = 1; i <= 12; ++i)
         more.append({nullptr, S("文本%1").arg(i, 2, 10, QLatin1Char('0'))});
     for (int i = 1; i <= 6; ++i)

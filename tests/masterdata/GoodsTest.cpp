@@ -131,6 +131,43 @@ TEST_P(GoodsTest, CodesAreUniqueNamesMayRepeatAndTheNextCodeIsProposed)
     EXPECT_EQ(TfrmGoodsEdit::nextCode(QStringLiteral("螺丝")), QStringLiteral("螺丝0001"));
 }
 
+TEST_P(GoodsTest, CopyStartsANewItemFromTheCurrentOneAfterItsCode)
+{
+    addGoods("G0001", "角钢", "0102", QStringLiteral("Images/a.jpg"));
+    exec(QStringLiteral("update TGoods set GoodsSpec='50×5', GoodsQDPrice=12.5 where GoodsCode='G0001'"));
+    auto w = openList();
+    w->cds()->first();
+    ModalScript script;
+    script.steps.push_back([&](QDialog *d) {
+        d->show();
+        click(d, "btnCopy");
+        EXPECT_TRUE(static_cast<TRecordDialog *>(d)->isEditState());
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("新建商品资料"));
+        EXPECT_EQ(child<QLineEdit>(d, "edtGoodsCode")->text(), QStringLiteral("G0002"));
+        EXPECT_EQ(child<QLineEdit>(d, "edtTypeName")->text(), QStringLiteral("电子"));
+        click(d, "btnSave");
+        click(d, "btnClose");
+        return 0;
+    });
+    click(w.get(), "btnView");
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TGoods where GoodsName='角钢' and GoodsSpec='50×5' and GoodsQDPrice=12.5 "
+                                   "and GoodsType='0102' and GImagePath01='Images/a.jpg'")),
+              2);
+    // Without its own code 复制 is refused.
+    exec(QStringLiteral("delete from DicAuthoritys where AuthorityCode='S03B01B04'"));
+    script.steps.push_back([&](QDialog *d) {
+        d->show();
+        click(d, "btnCopy");
+        EXPECT_FALSE(static_cast<TRecordDialog *>(d)->isEditState());
+        click(d, "btnClose");
+        return 0;
+    });
+    click(w.get(), "btnView");
+    EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TGoods")), 2);
+}
+
 TEST_P(GoodsTest, DeleteIsRefusedForGoodsOnAQuotationLine)
 {
     addGoods("G1", "甲");
@@ -324,12 +361,18 @@ TEST_P(GoodsTest, TreeFiltersAndAllShowsEveryGoodsItem)
     addGoods("G3", "丙", "01");
     auto w = openList();
     auto *tree = child<QTreeWidget>(w.get(), "tvType");
-    emit tree->itemClicked(TgsTV::findNode(tree, QStringLiteral("0102-电子")), 0);
+    auto clickNode = [tree](const char *text) {
+        QTreeWidgetItem *n = TgsTV::findNode(tree, QString::fromUtf8(text));
+        ASSERT_NE(n, nullptr) << text;
+        tree->setCurrentItem(n);
+        emit tree->itemClicked(n, 0);
+    };
+    clickNode("0102-电子");
     EXPECT_EQ(storedCodes(w.get()), QStringLiteral("G2"));
     EXPECT_EQ(child<QLabel>(w.get(), "lblRecordCount")->text(), QStringLiteral("记录总数：1 条"));
-    emit tree->itemClicked(TgsTV::findNode(tree, QStringLiteral("01-所有商品")), 0);
+    clickNode("01-所有商品");
     EXPECT_EQ(storedCodes(w.get()), QStringLiteral("G1,G2,G3"));
-    emit tree->itemClicked(TgsTV::findNode(tree, QStringLiteral("0101-五金")), 0);
+    clickNode("0101-五金");
     click(w.get(), "btnAll");
     EXPECT_EQ(storedCodes(w.get()), QStringLiteral("G1,G2,G3"));
     // The pictures are not read with the list.

@@ -2,7 +2,9 @@
 // the partner lookup of the document windows.
 #include "MasterFixture.h"
 #include "WindowDriver.h"
+#include "masterdata/Entries.h"
 #include "masterdata/PartnerFrm.h"
+#include "shell/Modules.h"
 #include "widgets/TreeUnit.h"
 #include "widgets/MessageBoxes.h"
 
@@ -28,10 +30,13 @@ protected:
         exec(QStringLiteral("insert into DicType (TypeCode,TypeName,TypeGroup) values ('0101','华东客户','客户'),('0101','原料供应商','供应商')"));
         for (const char *c : {"S03B02B01", "S03B02B02", "S03B02B03", "S03B02B04", "S03B03B01", "S03B03B02", "S03B03B03", "S03B03B04"})
             grant(QLatin1String(c));
+        // The side bars open their dictionaries through the module's entries.
+        MasterData::registerEntries();
     }
     void TearDown() override
     {
         Modal::setRunner(nullptr);
+        Modules::resetForTests();
         MasterEngineTest::TearDown();
     }
     static void addPartner(const char *flag, const char *code, const char *name, const char *salesman = "", const char *type = "0101")
@@ -347,6 +352,7 @@ TEST_P(PartnerTest, TreeSideBarPrintMenuAndLabelsOfTheList)
     auto *tree = child<QTreeWidget>(w.get(), "tvType");
     QTreeWidgetItem *node = TgsTV::findNode(tree, QStringLiteral("0101-华东客户"));
     ASSERT_NE(node, nullptr);
+    tree->setCurrentItem(node);
     emit tree->itemClicked(node, 0);
     EXPECT_EQ(codes(w.get()), QStringList{QStringLiteral("C002")});
     click(w.get(), "btnAll");
@@ -384,12 +390,12 @@ TEST_P(PartnerTest, TreeSideBarPrintMenuAndLabelsOfTheList)
         d->close();
         return 0;
     });
-    click(w2.get(), "btnClientGrade");
+    click(w2.get(), "btnSide2");
     EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！"));
     grant(QStringLiteral("S02M02A02"));
     grant(QStringLiteral("S02M05A01"));
-    click(w2.get(), "btnClientGrade");
-    click(w2.get(), "btnDept");
+    click(w2.get(), "btnSide2");
+    click(w2.get(), "btnSide3");
     EXPECT_EQ(captions, (QStringList{QStringLiteral("客户资料管理 - [客户等级]"), QStringLiteral("客户资料管理 - [部门资料]")}));
 }
 
