@@ -173,6 +173,8 @@ TEST_F(PrintMenu, PreviewDrawsThePageAndNavigates)
     ASSERT_TRUE(op.open(QStringLiteral("select * from DicOperator")));
     registerGlobalDataSet(QStringLiteral("操作员资料"), [&] { return &op; });
     ASSERT_TRUE(quo.open(QStringLiteral("select * from TGoods order by GoodsCode")));
+    ASSERT_TRUE(db().exec(QStringLiteral("update DicComp set CoCnName='示例五金贸易有限公司', CoCnAddress='宁波市江北区工业路 18 号', "
+                                         "CoTel='0574-8765 4321', CoFax='0574-8765 4322'")));
     ASSERT_TRUE(company.open(QStringLiteral("select * from DicComp")));
     registerGlobalDataSet(QStringLiteral("企业资料"), [&] { return &company; });
     RecordSet t;
