@@ -73,6 +73,20 @@ void BM_OpenGoodsTab(benchmark::State &state)
 }
 BENCHMARK(BM_OpenGoodsTab)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The record set alone over the same query, to tell its share from the window's.
+void BM_GoodsRecordSetOnly(benchmark::State &state)
+{
+    prepare();
+    const QString sql = goodsListSql();
+    for (auto _ : state) {
+        RecordSet rs;
+        rs.setTable(QStringLiteral("TGoods"));
+        rs.open(sql);
+        benchmark::DoNotOptimize(rs.rowCount());
+    }
+}
+BENCHMARK(BM_GoodsRecordSetOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_BareGoodsQuery(benchmark::State &state)
 {
     prepare();
