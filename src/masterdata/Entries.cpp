@@ -2,7 +2,9 @@
 
 #include "BankAccountFrm.h"
 #include "CompanyFrm.h"
+#include "GoodsFrm.h"
 #include "OtherFrm.h"
+#include "PartnerFrm.h"
 #include "PostalAreaFrm.h"
 #include "TypeFrm.h"
 #include "shell/DictionaryLinks.h"
@@ -48,5 +50,10 @@ void registerEntries()
     Modules::registerAction(QStringLiteral("mniPostalArea"), [] { Modal::exec(new TfrmPostalArea(frmMain())); });
     Modules::registerAction(QStringLiteral("mniBankAccount"), [] { Modal::exec(new TfrmBankAccount(frmMain())); });
     Modules::registerAction(QStringLiteral("mniCompany"), [] { Modal::exec(new TfrmCompany(frmMain())); });
+
+    // The three master lists open as tabs (toolbar 商品管理, 客户管理, 供应商管理).
+    Modules::registerWindow(QStringLiteral("TfrmGoods"), [](QWidget *parent) -> QWidget * { return new TfrmGoods(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmClient"), [](QWidget *parent) -> QWidget * { return new TfrmClient(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmSupplier"), [](QWidget *parent) -> QWidget * { return new TfrmSupplier(parent); });
 }
 }  // namespace MasterData
