@@ -1,10 +1,11 @@
 #pragma once
 // The bottom bar: record count at the left, tips at the right.
+#include "TipsLine.h"
+
 #include <QString>
 #include <QWidget>
 
 class QLabel;
-class TipsLine;
 
 class BottomBar : public QWidget {
     Q_OBJECT

@@ -4,8 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QToolBar>
-
-class QToolButton;
+#include <QToolButton>
 
 class CommandBar : public QToolBar {
     Q_OBJECT
