@@ -122,6 +122,9 @@ QVariant RecordSet::toStored(int f, const QVariant &v) const
             dt = v.toDateTime();
         if (!dt.isValid())
             return QVariant();
+        // A date column holds the day alone, so that equal-date searches find it.
+        if (fd.column && fd.column->type == ColumnDef::Date)
+            dt.setTime(QTime(0, 0));
         if (!sqliteDates_)
             return dt;
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))

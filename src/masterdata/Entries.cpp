@@ -2,9 +2,12 @@
 
 #include "BankAccountFrm.h"
 #include "CompanyFrm.h"
+#include "GoodsFrm.h"
 #include "OtherFrm.h"
+#include "PartnerFrm.h"
 #include "PostalAreaFrm.h"
 #include "TypeFrm.h"
+#include "shell/DictionaryLinks.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
 #include "widgets/MessageBoxes.h"
@@ -12,6 +15,9 @@
 namespace MasterData {
 void registerEntries()
 {
+    // The side bars of the list and document windows open these dialogs.
+    DictionaryLinks::setOpeners([](const QString &list, const QString &caption, QWidget *parent) { return ShowDicOther(list, caption, parent); },
+                                [](const QString &group, QWidget *parent) { return ShowDicType(group, false, parent); });
     // The main window checks each entry's authority code before the action.
     static const struct {
         const char *action, *group;
@@ -44,5 +50,10 @@ void registerEntries()
     Modules::registerAction(QStringLiteral("mniPostalArea"), [] { Modal::exec(new TfrmPostalArea(frmMain())); });
     Modules::registerAction(QStringLiteral("mniBankAccount"), [] { Modal::exec(new TfrmBankAccount(frmMain())); });
     Modules::registerAction(QStringLiteral("mniCompany"), [] { Modal::exec(new TfrmCompany(frmMain())); });
+
+    // The three master lists open as tabs (toolbar 商品管理, 客户管理, 供应商管理).
+    Modules::registerWindow(QStringLiteral("TfrmGoods"), [](QWidget *parent) -> QWidget * { return new TfrmGoods(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmClient"), [](QWidget *parent) -> QWidget * { return new TfrmClient(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmSupplier"), [](QWidget *parent) -> QWidget * { return new TfrmSupplier(parent); });
 }
 }  // namespace MasterData

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/RecordSet.h"
 #include "core/SqlLit.h"
-#include "gridsreports/GridStyle.h"
+#include "widgets/GridStyle.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DropDownButton.h"
 

@@ -1,6 +1,6 @@
 #include "KetiTypeFrm.h"
 
-#include "masterdata/TreeUnit.h"
+#include "widgets/TreeUnit.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -23,6 +23,7 @@ BottomBar::BottomBar(QWidget *parent, const QString &windowClass) : QWidget(pare
     h->addStretch();
     h->addWidget(tipsLabel_, 1);
     tips_ = new TipsLine(tipsLabel_, windowClass, this);
+    tips_->setOwner(parent);
 }
 
 void BottomBar::setCount(int n) { count_->setText(countText(n)); }

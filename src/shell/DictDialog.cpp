@@ -2,6 +2,7 @@
 
 #include "TipsLine.h"
 #include "core/Messages.h"
+#include "widgets/GridStyle.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ TDictDialog::TDictDialog(const Config &c, QWidget *parent) : QDialog(parent), cf
     fields_ = new QWidget(this);
     fields_->setObjectName(QStringLiteral("pnlFields"));
     grid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.table);
+    ApplyGridStyle(grid_, -1);
     grid_->setRecordSet(cds_);
     grid_->setReadOnly(true);
     binder_ = new DataBinder(cds_, this);

@@ -2,7 +2,9 @@
 
 #include "core/LoginState.h"
 #include "core/Messages.h"
+#include "reports/PrintMenu.h"
 #include "spreadsheet/GridExport.h"
+#include "widgets/GridStyle.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -29,11 +31,19 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("pnlHeader"));
     grid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.table);
+    ApplyGridStyle(grid_, c.gridId);
     grid_->setRecordSet(cds_);
     grid_->setReadOnly(true);
-    side_ = new QWidget(this);
-    side_->setObjectName(QStringLiteral("pnlSide"));
+    side_ = new SideBar(this);
+    side_->build(c.side);
     binder_ = new DataBinder(cds_, this);
+    form_ = new FieldForm(binder_, cds_, c.table, this);
+    if (!c.fields.isEmpty())
+        form_->build(header_, c.fields);
+    printMenu_ = new TMPonChick(c.printId, this);
+    if (!c.reportDataSet.isEmpty())
+        printMenu_->addDataSet(c.reportDataSet, cds_);
+    attachPrintMenu(bar_->button(QStringLiteral("btnPrint")), printMenu_);
     bottom_ = new BottomBar(this, metaObject()->className());
     auto *body = new QVBoxLayout;
     body->addWidget(header_);
@@ -78,6 +88,7 @@ void TDocWindow::SetDefault()
     bar_->enable(QStringLiteral("btnCancel"), false);
     bar_->enable(QStringLiteral("btnPrint"), WindowRules::printAllowed(cfg_.codes.printCode));
     binder_->setReadOnly(true);
+    form_->setEditState(false);
 }
 
 void TDocWindow::SetEdit()
@@ -91,6 +102,7 @@ void TDocWindow::SetEdit()
     bar_->enable(QStringLiteral("btnCancel"), true);
     bar_->enable(QStringLiteral("btnClose"), true);
     binder_->setReadOnly(false);
+    form_->setEditState(true);
 }
 
 void TDocWindow::FormShow()
@@ -169,13 +181,19 @@ void TDocWindow::btnEditClick()
 
 bool TDocWindow::checkRequired()
 {
-    for (const QString &f : cfg_.requiredFields) {
-        if (text(f).trimmed().isEmpty()) {
-            Msg::info(cfg_.requiredMessage);
-            return false;
-        }
-    }
-    return true;
+    QString missing;
+    for (const QString &f : cfg_.requiredFields)
+        if (missing.isEmpty() && text(f).trimmed().isEmpty())
+            missing = f;
+    if (missing.isEmpty())
+        if (const FieldDecl *d = form_->missingRequired())
+            missing = d->column;
+    if (missing.isEmpty())
+        return true;
+    Msg::info(cfg_.requiredMessage);
+    if (QWidget *w = binder_->control(missing))
+        w->setFocus();
+    return false;
 }
 
 void TDocWindow::btnSaveClick()
@@ -190,7 +208,7 @@ void TDocWindow::btnSaveClick()
             return;
         cds_->setValue(cfg_.numberField, number);
     }
-    if (!reportApply(cds_))
+    if (!storeDocument())
         return;
     SetDefault();
     NewFlag = false;
@@ -226,6 +244,10 @@ void TDocWindow::btnAuditClick()
         return;
     if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
         return;
+    // A failed audit leaves the row as it was, not marked in memory only.
+    const bool hadPending = cds_->rowState(cds_->recNo()) != RecordSet::Unchanged;
+    const QVariant oldAuditor = cds_->value(cfg_.auditorField);
+    const QVariant oldDate = cds_->value(cfg_.auditDateField);
     if (!text(cfg_.auditorField).isEmpty()) {
         cds_->setValue(cfg_.auditorField, QVariant());
         cds_->setValue(cfg_.auditDateField, QVariant());
@@ -234,7 +256,15 @@ void TDocWindow::btnAuditClick()
         cds_->setValue(cfg_.auditDateField,
                        loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime());
     }
-    reportApply(cds_);
+    if (!reportApply(cds_)) {
+        if (hadPending) {
+            cds_->setValue(cfg_.auditorField, oldAuditor);
+            cds_->setValue(cfg_.auditDateField, oldDate);
+        } else {
+            cds_->cancelRow();
+        }
+        binder_->refresh();
+    }
     updateAuditCaption();
 }
 
@@ -257,6 +287,8 @@ void TDocWindow::btnCopyClick()
 
 void TDocWindow::btnRefreshClick()
 {
+    if (!confirmDiscardPending(cds_))
+        return;
     if (!cds_->refresh())
         Msg::dbError(cds_->lastError());
     updateAuditCaption();

@@ -3,6 +3,8 @@
 // header fields, a grid of the documents, a side bar and the audit command.
 #include "BottomBar.h"
 #include "CommandBar.h"
+#include "FieldForm.h"
+#include "SideBar.h"
 #include "WindowParts.h"
 #include "core/KernelUnit.h"
 #include "core/RecordSet.h"
@@ -11,6 +13,8 @@
 
 #include <QHash>
 #include <QWidget>
+
+class TMPonChick;
 
 class TDocWindow : public QWidget {
     Q_OBJECT
@@ -28,6 +32,11 @@ public:
         QString exportTitle;
         bool auditUntouched = false;  // 审核 stays enabled in edit state
         bool hasCopy = true;
+        FieldDecls fields;        // built into header() when given
+        int gridId = -1;          // grid layout of the documents (-1: stripes only)
+        int printId = -1;         // print kind of the 打印 menu
+        QString reportDataSet;    // name of the documents in print templates
+        SideBarDecl side;
     };
     TDocWindow(const Config &c, QWidget *parent = nullptr);
 
@@ -38,7 +47,10 @@ public:
     CommandBar *bar() const { return bar_; }
     BottomBar *bottom() const { return bottom_; }
     QWidget *header() const { return header_; }
-    QWidget *sidePanel() const { return side_; }
+    FieldForm *form() const { return form_; }
+    // Detail sets (lines) are added here by the windows that have them.
+    TMPonChick *printMenu() const { return printMenu_; }
+    SideBar *sidePanel() const { return side_; }
     TgsRecNo &recNo() { return recNo_; }
     const QHash<QString, QString> &copyHolder() const { return copy_; }
     bool isEditState() const { return edit_; }
@@ -70,6 +82,9 @@ protected:
     virtual bool checkRequired();
     virtual void openFindPage() {}
     bool drawNumber(QString &number);
+    // Stores the document after its checks; false keeps the edit state (the
+    // reason shown). Windows with lines store them here with the header.
+    virtual bool storeDocument() { return reportApply(cds_); }
     void showEvent(QShowEvent *e) override;
     QString text(const QString &field) const { return cds_->text(field); }
 
@@ -80,7 +95,9 @@ protected:
     CommandBar *bar_;
     BottomBar *bottom_;
     QWidget *header_;
-    QWidget *side_;
+    SideBar *side_;
+    FieldForm *form_;
+    TMPonChick *printMenu_;
     TgsRecNo recNo_;
     QHash<QString, QString> copy_;
     bool edit_ = false;

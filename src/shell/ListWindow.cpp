@@ -4,6 +4,8 @@
 #include "TipsLine.h"
 #include "core/Messages.h"
 #include "spreadsheet/GridExport.h"
+#include "reports/PrintMenu.h"
+#include "widgets/GridStyle.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -30,11 +32,32 @@ TListWindow::TListWindow(const Config &c, QWidget *parent) : QWidget(parent), cf
             a->setVisible(false);
     tree_ = new QWidget(this);
     tree_->setObjectName(QStringLiteral("pnlTree"));
+    if (!c.categoryGroup.isEmpty()) {
+        auto *tv = new QVBoxLayout(tree_);
+        tv->setContentsMargins(0, 0, 0, 0);
+        tv_ = new QTreeWidget(tree_);
+        tv_->setObjectName(QStringLiteral("tvType"));
+        tv_->setHeaderHidden(true);
+        tv->addWidget(tv_);
+        connect(tv_, &QTreeWidget::itemClicked, this, [this] { filterByCategory(TgsTV::SelectedCode(tv_)); });
+        loadTree();
+    } else {
+        tree_->setVisible(false);
+    }
     grid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.table);
+    ApplyGridStyle(grid_, c.gridId);
     grid_->setRecordSet(cds_);
     grid_->setReadOnly(true);
-    side_ = new QWidget(this);
-    side_->setObjectName(QStringLiteral("pnlSide"));
+    side_ = new SideBar(this);
+    side_->build(c.side);
+    connect(side_, &SideBar::categoriesChanged, this, [this](const QString &group) {
+        if (group == cfg_.categoryGroup)
+            loadTree();
+    });
+    printMenu_ = new TMPonChick(c.printId, this);
+    if (!c.reportDataSet.isEmpty())
+        printMenu_->addDataSet(c.reportDataSet, cds_);
+    attachPrintMenu(bar_->button(QStringLiteral("btnPrint")), printMenu_);
     bottom_ = new BottomBar(this, metaObject()->className());
     auto *split = new QSplitter(this);
     split->addWidget(tree_);
@@ -98,16 +121,34 @@ void TListWindow::btnViewClick()
         openDialog(0);
 }
 
-void TListWindow::btnAllClick() { cds_->clearFilter(); }
+void TListWindow::btnAllClick()
+{
+    cds_->clearFilter();
+    if (tv_) {
+        tv_->clearSelection();
+        tv_->setCurrentItem(nullptr);
+        tv_->collapseAll();
+    }
+    refreshCount();
+}
+
+void TListWindow::loadTree()
+{
+    if (tv_)
+        tvHolder_.LoadTree(tv_, cfg_.categoryGroup);
+}
 
 void TListWindow::filterByCategory(const QString &code)
 {
     if (!cfg_.categoryField.isEmpty())
         cds_->setFilterPrefix(cfg_.categoryField, code);
+    refreshCount();
 }
 
 void TListWindow::btnRefreshClick()
 {
+    if (!confirmDiscardPending(cds_))
+        return;
     if (!cds_->refresh())
         Msg::dbError(cds_->lastError());
     refreshCount();

@@ -3,13 +3,17 @@
 // its record dialog for new, edit and view.
 #include "BottomBar.h"
 #include "CommandBar.h"
+#include "SideBar.h"
 #include "WindowParts.h"
+#include "widgets/TreeUnit.h"
 #include "core/RecordSet.h"
 #include "widgets/DataGrid.h"
 
 #include <QPointer>
+#include <QTreeWidget>
 #include <QWidget>
 
+class TMPonChick;
 class TRecordDialog;
 
 class TListWindow : public QWidget {
@@ -23,6 +27,11 @@ public:
         WindowCodes codes;
         QString tipsKey;
         QString exportTitle;
+        int gridId = -1;          // grid layout (-1: stripes only)
+        int printId = -1;         // print kind of the 打印 menu
+        QString reportDataSet;    // name of the list's rows in print templates
+        QString categoryGroup;    // DicType group of the tree (empty: no tree)
+        SideBarDecl side;
     };
     TListWindow(const Config &c, QWidget *parent = nullptr);
 
@@ -31,7 +40,11 @@ public:
     CommandBar *bar() const { return bar_; }
     BottomBar *bottom() const { return bottom_; }
     QWidget *treePanel() const { return tree_; }
-    QWidget *sidePanel() const { return side_; }
+    SideBar *sidePanel() const { return side_; }
+    QTreeWidget *tree() const { return tv_; }
+    TMPonChick *printMenu() const { return printMenu_; }
+    // Fills the tree with the category group's nodes again.
+    void loadTree();
     const Config &config() const { return cfg_; }
 
     virtual void btnNewClick();
@@ -62,7 +75,10 @@ protected:
     CommandBar *bar_;
     BottomBar *bottom_;
     QWidget *tree_;
-    QWidget *side_;
+    QTreeWidget *tv_ = nullptr;
+    TgsTV tvHolder_;
+    SideBar *side_;
+    TMPonChick *printMenu_;
     QPointer<TRecordDialog> dialog_;
     bool shown_ = false;
 };

@@ -7,7 +7,9 @@
 #include "core/Messages.h"
 #include "core/Schema.h"
 #include "core/SqlLit.h"
+#include "reports/PrintMenu.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,6 +30,13 @@ TRecordDialog::TRecordDialog(const Config &c, TListWindow *list) : QDialog(list)
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("pnlBody"));
     binder_ = new DataBinder(cds_, this);
+    form_ = new FieldForm(binder_, cds_, c.table, this);
+    if (!c.fields.isEmpty())
+        form_->build(body_, c.fields);
+    printMenu_ = new TMPonChick(c.printId, this);
+    if (!c.reportDataSet.isEmpty())
+        printMenu_->addDataSet(c.reportDataSet, cds_);
+    attachPrintMenu(bar_->button(QStringLiteral("btnPrint")), printMenu_);
     bottom_ = new BottomBar(this, metaObject()->className());
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +49,7 @@ TRecordDialog::TRecordDialog(const Config &c, TListWindow *list) : QDialog(list)
     };
     on("btnNew", &TRecordDialog::btnNewClick);
     on("btnEdit", &TRecordDialog::btnEditClick);
+    on("btnCopy", &TRecordDialog::btnCopyClick);
     on("btnDel", &TRecordDialog::btnDelClick);
     on("btnSave", &TRecordDialog::btnSaveClick);
     on("btnCancel", &TRecordDialog::btnCancelClick);
@@ -60,6 +70,7 @@ void TRecordDialog::SetDefault()
     bar_->enable(QStringLiteral("btnCancel"), false);
     bar_->enable(QStringLiteral("btnPrint"), WindowRules::printAllowed(cfg_.codes.printCode));
     binder_->setReadOnly(true);
+    form_->setEditState(false);
     setWindowTitle(cfg_.viewCaption);
 }
 
@@ -72,6 +83,7 @@ void TRecordDialog::SetEdit()
     bar_->enable(QStringLiteral("btnCancel"), true);
     bar_->enable(QStringLiteral("btnClose"), true);
     binder_->setReadOnly(false);
+    form_->setEditState(true);
 }
 
 void TRecordDialog::FormShow()
@@ -204,8 +216,12 @@ void TRecordDialog::btnSaveClick()
 {
     binder_->post();
     auto blank = [this](const QString &f) { return !f.isEmpty() && cds_->text(f).trimmed().isEmpty(); };
-    if (blank(cfg_.keyField) || blank(cfg_.nameField) || blank(cfg_.categoryField)) {
-        Msg::info(QStringLiteral("编号、名称、类别为必填项目！"));
+    const FieldDecl *missing = form_->missingRequired();
+    if (blank(cfg_.keyField) || blank(cfg_.nameField) || blank(cfg_.categoryField) || missing) {
+        Msg::info(cfg_.requiredMessage);
+        if (missing)
+            if (QWidget *w = form_->control(missing->column))
+                w->setFocus();
         return;
     }
     if (!checkFields())
@@ -259,4 +275,28 @@ void TRecordDialog::btnCloseClick()
     SetDefault();
     OpenMode = 0;
     reject();
+}
+
+void TRecordDialog::btnCopyClick()
+{
+    if (WindowRules::refused(cfg_.codes.copyCode))
+        return;
+    if (cds_->isEmpty())
+        return;
+    QStringList fields = cfg_.copyFields;
+    if (fields.isEmpty())
+        for (int i = 0; i < cds_->fieldCount(); ++i) {
+            const RecordSet::Field &f = cds_->field(i);
+            if (f.name.compare(cfg_.keyField, Qt::CaseInsensitive) != 0 && !(f.column && f.column->type == ColumnDef::Identity))
+                fields << f.name;
+        }
+    QHash<QString, QVariant> held;
+    for (const QString &f : std::as_const(fields))
+        held.insert(f, cds_->value(f));
+    btnNewClick();
+    if (!edit_)
+        return;
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        cds_->setValue(it.key(), it.value());
+    binder_->refresh();
 }

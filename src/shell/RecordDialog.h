@@ -3,6 +3,7 @@
 // shows the list's current record.
 #include "BottomBar.h"
 #include "CommandBar.h"
+#include "FieldForm.h"
 #include "WindowParts.h"
 #include "core/RecordSet.h"
 #include "widgets/Bindings.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 
 class TListWindow;
+class TMPonChick;
 
 class TRecordDialog : public QDialog {
     Q_OBJECT
@@ -22,6 +24,12 @@ public:
         QString renameSetting;  // configuration code allowing renames (may be empty)
         QString tipsKey;
         bool hasCopy = false;
+        // Fields 复制 carries into the new record; empty: every field but the code.
+        QStringList copyFields;
+        FieldDecls fields;  // built into body() when given
+        QString requiredMessage = QStringLiteral("编号、名称、类别为必填项目！");
+        int printId = -1;
+        QString reportDataSet;  // name of the list's rows in print templates
     };
     TRecordDialog(const Config &c, TListWindow *list);
 
@@ -31,6 +39,8 @@ public:
     CommandBar *bar() const { return bar_; }
     BottomBar *bottom() const { return bottom_; }
     QWidget *body() const { return body_; }
+    FieldForm *form() const { return form_; }
+    TMPonChick *printMenu() const { return printMenu_; }
     bool isEditState() const { return edit_; }
 
     virtual void SetDefault();
@@ -39,6 +49,7 @@ public:
     virtual void btnEditClick();
     virtual void btnSaveClick();
     virtual void btnCancelClick();
+    virtual void btnCopyClick();
     virtual void btnDelClick();
     virtual void btnCloseClick();
     void btnFirstClick() { cds_->first(); }
@@ -69,5 +80,7 @@ protected:
     CommandBar *bar_;
     BottomBar *bottom_;
     QWidget *body_;
+    FieldForm *form_;
+    TMPonChick *printMenu_;
     bool edit_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QWidget>
+#include <typeinfo>
 
 static QHash<QString, int> &tipCounters()
 {
@@ -20,6 +22,8 @@ TipsLine::TipsLine(QLabel *label, const QString &windowClass, QObject *parent)
 
 void TipsLine::start(const QString &tipsKey, int intervalMs)
 {
+    if (owner_)
+        class_ = QString::fromLatin1(typeid(*owner_).name());
     tips_ = tipsKey.isEmpty() ? QStringList() : GetTipsText(tipsKey);
     label_->clear();
     timer_.start(intervalMs);

@@ -7,11 +7,17 @@
 #include <QTimer>
 
 class QLabel;
+class QWidget;
 
 class TipsLine : public QObject {
     Q_OBJECT
 public:
     TipsLine(QLabel *label, const QString &windowClass, QObject *parent);
+    // The window whose concrete class keys the counter; the class is read at
+    // start(), when the window is fully made (a base constructor would only
+    // see the kind's class).
+    void setOwner(QWidget *window) { owner_ = window; }
+    QString counterKey() const { return class_; }
     // Loads the texts of the key and starts the timer (milliseconds).
     void start(const QString &tipsKey, int intervalMs);
     void tick();  // tmr1Timer
@@ -20,6 +26,7 @@ public:
 private:
     QLabel *label_;
     QString class_;
+    QWidget *owner_ = nullptr;
     QStringList tips_;
     QTimer timer_;
 };

@@ -4,8 +4,12 @@
 #include "core/KernelUnit.h"
 #include "core/Messages.h"
 #include "core/RecordSet.h"
+#include "reports/PrintMenu.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QTabWidget>
 
 namespace WindowRules {
@@ -26,7 +30,11 @@ void setControlReadOnly(QWidget *w, bool ro)
 
 bool reportApply(RecordSet *rs)
 {
-    rs->apply();
+    if (rs->apply() < 0) {
+        // Nothing reached the database: never let the window look saved.
+        Msg::error(QStringLiteral("保存失败，数据没有写入数据库！\n%1").arg(rs->lastError()));
+        return false;
+    }
     const auto &errors = rs->applyErrors();
     if (errors.isEmpty())
         return true;
@@ -49,4 +57,25 @@ void closeTabWindow(QWidget *window)
         }
     }
     window->close();
+}
+
+QMenu *attachPrintMenu(QToolButton *button, TMPonChick *printMenu)
+{
+    auto *menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("pmPrint"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    QObject::connect(menu, &QMenu::aboutToShow, printMenu, [menu, printMenu] { printMenu->BuildPrintMenu(menu); });
+    printMenu->BuildPrintMenu(menu);
+    return menu;
+}
+
+bool confirmDiscardPending(RecordSet *rs)
+{
+    if (!rs->hasPending())
+        return true;
+    if (!Msg::ask(QStringLiteral("有 %1 条修改尚未保存到数据库，刷新将放弃这些修改。\n您确定要刷新吗？").arg(rs->pendingCount())))
+        return false;
+    rs->cancelAll();
+    return true;
 }

@@ -4,8 +4,11 @@
 // tab window.
 #include <QString>
 
+class QMenu;
+class QToolButton;
 class QWidget;
 class RecordSet;
+class TMPonChick;
 
 // Authority codes of a window's commands; an empty code is not checked.
 struct WindowCodes {
@@ -27,5 +30,14 @@ void setControlReadOnly(QWidget *w, bool ro);
 // the window itself otherwise.
 void closeTabWindow(QWidget *window);
 
-// Reports rows the database rejected while applying; true when all were stored.
+// Applies the record set and reports what was not stored: a failed
+// transaction, or rows the database rejected. True only when all was stored.
 bool reportApply(RecordSet *rs);
+
+// Makes 打印 the drop-down of the print kind's templates; the menu is filled
+// now and again each time it opens, so templates added meanwhile appear.
+QMenu *attachPrintMenu(QToolButton *button, TMPonChick *printMenu);
+
+// 刷新 drops changes the database rejected earlier: asks first. True when
+// the record set may be read again (nothing pending, or the operator agreed).
+bool confirmDiscardPending(RecordSet *rs);

@@ -77,7 +77,7 @@ TEST(WholeProgram, EveryEntryOpensForTheAdministrator)
         QStringList tabs;
         for (int i = 0; i < main.pgcMain()->count(); ++i)
             tabs << main.pgcMain()->tabText(i);
-        for (const char *t : {"管理操作员", "网格风格", "报表配置"})
+        for (const char *t : {"管理操作员", "网格风格", "报表配置", "商品管理", "客户管理", "供应商管理"})
             EXPECT_TRUE(tabs.contains(QString::fromUtf8(t))) << t;
         main.destroyTabHost();
         Modules::resetForTests();

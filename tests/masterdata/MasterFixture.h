@@ -2,7 +2,9 @@
 // Shared helpers of the master-data tests: an operator holding the codes the
 // test grants, and the person-like actions on a window.
 #include "Fixture.h"
+#include "core/KernelUnit.h"
 #include "core/LoginState.h"
+#include "core/Schema.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -55,4 +57,41 @@ protected:
     }
     static QString stored(const QString &sql) { return db().scalar(sql).toString(); }
     static int count(const QString &sql) { return db().scalar(sql).toInt(); }
+};
+
+// The same window tests on SQLite and, when the test command started a
+// server, on PostgreSQL: db() is opened on a fresh database of the engine.
+class MasterEngineTest : public MasterDataTest, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        if (GetParam() != Engine::PostgreSQL)
+            return;
+        if (!TestPg::available())
+            GTEST_SKIP() << "no PostgreSQL server (VOSSEL_PG_HOST unset)";
+        db().close();
+        LinkParams p;
+        QString error;
+        ASSERT_TRUE(TestPg::freshDatabase(p, &error)) << error.toStdString();
+        ASSERT_TRUE(db().open(p, &error)) << error.toStdString();
+    }
+    static void exec(const QString &sql) { ASSERT_TRUE(db().exec(sql)) << db().lastError().toStdString() << "\n" << sql.toStdString(); }
+    static void setConfig(const char *code, bool on) { ASSERT_TRUE(SetConfigValue(QLatin1String(code), on)) << code; }
+    // A table of a later part of the program, made the way the set-up makes tables.
+    static void createTestTable(const QString &schemaText, const QString &table)
+    {
+        QString error;
+        if (!Schema::builtin().table(table))
+            ASSERT_TRUE(Schema::extendBuiltin(schemaText, &error)) << error.toStdString();
+        if (!hasTable(table))
+            exec(Schema::createTableSql(*Schema::builtin().table(table), db().engine()));
+    }
+    static bool hasTable(const QString &table)
+    {
+        for (const QString &t : db().handle().tables())
+            if (t.compare(table, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
 };

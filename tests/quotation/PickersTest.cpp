@@ -2,7 +2,7 @@
 // and the client/supplier picker with the own-partners rule.
 #include "QuotationFixture.h"
 #include "core/RecordSet.h"
-#include "gridsreports/GridStyle.h"
+#include "widgets/GridStyle.h"
 #include "quotation/ChooseClientOrSupplierFrm.h"
 #include "quotation/ChooseGoodsForBillFrm.h"
 #include "widgets/DataGrid.h"

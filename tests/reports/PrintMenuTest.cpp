@@ -156,12 +156,23 @@ TEST_F(PrintMenu, SeededKindsAndDefaultTemplatesLoad)
 
 TEST_F(PrintMenu, PreviewDrawsThePageAndNavigates)
 {
-    ReportData::make(80, 0);
+    // Eighty goods of a hardware trader, as the goods list prints them.
+    const char *names[] = {"不锈钢六角螺栓", "镀锌平垫圈", "尼龙锁紧螺母", "内六角圆柱头螺钉", "十字盘头自攻钉", "弹簧垫圈", "膨胀螺栓", "铆钉"};
+    const char *units[] = {"个", "盒", "包", "套"};
+    db().transaction();
+    for (int i = 1; i <= 80; ++i)
+        ASSERT_TRUE(db().exec(QStringLiteral("insert into TGoods (GoodsCode,GoodsName,GoodsSpec,GoodsModel,GoodsUnits,GoodsQDPrice,"
+                                             "GoodsInPrice,GoodsOutPrice) values (%1,%2,%3,%4,%5,%6,%7,%8)")
+                                  .arg(Sql::quoted(QStringLiteral("WJ%1").arg(i, 4, 10, QLatin1Char('0'))),
+                                       Sql::quoted(QString::fromUtf8(names[i % 8])),
+                                       Sql::quoted(QStringLiteral("M%1×%2").arg(4 + i % 8).arg(10 + 5 * (i % 9))),
+                                       Sql::quoted(QStringLiteral("GB/T %1").arg(5780 + i % 7)), Sql::quoted(QString::fromUtf8(units[i % 4])),
+                                       Sql::number(0.5 + i * 0.35), Sql::number(0.3 + i * 0.25), Sql::number(0.6 + i * 0.4))));
+    db().commit();
     RecordSet quo, company, op;
     ASSERT_TRUE(op.open(QStringLiteral("select * from DicOperator")));
     registerGlobalDataSet(QStringLiteral("操作员资料"), [&] { return &op; });
-    ASSERT_TRUE(quo.open(QStringLiteral("select QuoACode as GoodsCode, ClientName as GoodsName, QuoDate as GoodsSpec, "
-                                        "QuoID as GoodsModel, QuoAmount as GoodsInPrice, QuoAmount*1.2 as GoodsOutPrice from TQuoT")));
+    ASSERT_TRUE(quo.open(QStringLiteral("select * from TGoods order by GoodsCode")));
     ASSERT_TRUE(company.open(QStringLiteral("select * from DicComp")));
     registerGlobalDataSet(QStringLiteral("企业资料"), [&] { return &company; });
     RecordSet t;

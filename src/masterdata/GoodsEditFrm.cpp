@@ -1,0 +1,465 @@
+#include "GoodsEditFrm.h"
+
+#include "GoodsFrm.h"
+#include "PartnerFrm.h"
+#include "core/Database.h"
+#include "core/Messages.h"
+#include "core/Schema.h"
+#include "reports/PrintMenu.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+TRecordDialog::Config editConfig()
+{
+    TRecordDialog::Config c;
+    c.table = QStringLiteral("TGoods");
+    c.keyField = QStringLiteral("GoodsCode");
+    c.categoryField = QStringLiteral("GoodsType");
+    c.nameField = QStringLiteral("GoodsName");
+    c.viewCaption = S("查看商品资料");
+    c.newCaption = S("新建商品资料");
+    c.editCaption = S("编辑商品资料");
+    c.codes.newCode = QStringLiteral("S03B01B02");
+    c.codes.editCode = QStringLiteral("S03B01B03");
+    c.codes.copyCode = QStringLiteral("S03B01B04");
+    c.codes.delCode = QStringLiteral("S03B01B05");
+    c.codes.printCode = QStringLiteral("S03B01B06");
+    c.renameSetting = QStringLiteral("G01QP001");
+    c.tipsKey = QStringLiteral("GoodsEdit");
+    c.hasCopy = true;
+    return c;
+}
+
+QWidget *page(QTabWidget *pages, const char *name, const char *caption)
+{
+    auto *w = new QWidget(pages);
+    w->setObjectName(QLatin1String(name));
+    pages->addTab(w, S(caption));
+    return w;
+}
+}  // namespace
+
+TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
+{
+    setObjectName(QStringLiteral("frmGoodsEdit"));
+    resize(860, 560);
+    treeOffset_ = QPoint(-48, 20);
+    treeSize_ = QSize(169, 100);
+    current_ = new RecordSet(this, QStringLiteral("cdsGoodsCard"));
+    printMenu()->addDataSet(S("当前商品"), current_);
+    if (QToolButton *b = bar()->button(QStringLiteral("btnPrint")))
+        if (QMenu *m = b->menu())
+            connect(m, &QMenu::aboutToShow, this, [this] { loadGoodsCard(current_, cds()->text(QStringLiteral("GoodsCode"))); });
+
+    auto *pages = new QTabWidget(body());
+    pages->setObjectName(QStringLiteral("pgcGoods"));
+    auto *v = new QVBoxLayout(body());
+    v->setContentsMargins(4, 4, 4, 4);
+    v->addWidget(pages);
+
+    QWidget *basic = page(pages, "tsBasic", "基本信息");
+    auto *flags = new QHBoxLayout;
+    chkAuto_ = new QCheckBox(S("自动"), basic);
+    chkAuto_->setObjectName(QStringLiteral("chkAuto"));
+    chkAuto_->setChecked(true);
+    chkAuto_->setToolTip(S("新建时自动给出下一个商品编号"));
+    chkProtect_ = new QCheckBox(S("保护"), basic);
+    chkProtect_->setObjectName(QStringLiteral("chkProtect"));
+    chkProtect_->setToolTip(S("勾选后报价价格不能修改"));
+    connect(chkProtect_, &QCheckBox::toggled, this, &TfrmGoodsEdit::applyProtect);
+    flags->addStretch();
+    flags->addWidget(chkAuto_);
+    flags->addWidget(chkProtect_);
+    auto *basicLayout = new QVBoxLayout(basic);
+    basicLayout->addLayout(flags);
+    auto *basicFields = new QWidget(basic);
+    basicLayout->addWidget(basicFields, 1);
+
+    using F = MasterField;
+    addFields(basicFields,
+              {{"GoodsCode", S("商品编号"), F::Text, nullptr, true},
+               {"GoodsName", S("商品名称"), F::Text, nullptr, true},
+               {"GoodsType", S("商品类别"), F::Category, nullptr, true},
+               {"GoodsSpec", S("商品规格")},
+               {"GoodsModel", S("商品型号")},
+               {"GoodsUnits", S("商品单位"), F::List, "商品单位"},
+               {"GoodsBarcode", S("条形码")},
+               {"GoodsSafety", S("安全规范"), F::List, "安全规范"},
+               {"DefaultDepot", S("默认仓库"), F::List, "仓库资料"},
+               {"GoodsWeight", S("商品重量"), F::Number},
+               {"GoodsPacking", S("包装尺寸")},
+               {"GoodsProperty", S("商品属性"), F::List, "商品属性"},
+               {"GoodsQLPrice", S("最低报价"), F::Number},
+               {"GoodsQDPrice", S("默认报价"), F::Number},
+               {"GoodsQHPrice", S("最高报价"), F::Number},
+               {"GoodsInPrice", S("入库价"), F::Number},
+               {"GoodsOutPrice", S("出库价"), F::Number},
+               {"GoodsAvePrice", S("平均价"), F::Number},
+               {"GoodsUpLimit", S("库存上限"), F::Number},
+               {"GoodsLowLimit", S("库存下限"), F::Number},
+               {"GoodsTax", S("税率"), F::Number},
+               {"GoodsClientCode", S("客方编号")},
+               {"GoodsSupplier", S("供应商")},
+               {"GoodsProduct", S("生产厂家")},
+               {"GoodsMemo", S("备注"), F::Memo}},
+              3);
+
+    QVector<MasterField> custom;
+    QList<QByteArray> names;
+    for (int i = 1; i <= 18; ++i)
+        names << (QStringLiteral("GoodsText") + two(i)).toLatin1();
+    for (int i = 1; i <= 9; ++i)
+        names << (QStringLiteral("GoodsNumber") + two(i)).toLatin1();
+    for (int i = 0; i < names.size(); ++i)
+        custom.append({names[i].constData(), i < 18 ? S("文本") + two(i + 1) : S("数量") + two(i - 17), i < 18 ? F::Text : F::Number});
+    addFields(page(pages, "tsCustom", "自定义字段"), custom, 3);
+    addFields(page(pages, "tsDetail", "详细说明"), {{"GRichView", S("详细说明"), F::Memo}}, 1);
+
+    QWidget *pics = page(pages, "tsPicture", "图片");
+    auto *pg = new QGridLayout(pics);
+    for (int i = 0; i < 2; ++i) {
+        const int n = i + 1;
+        lblPicture_[i] = new QLabel(pics);
+        lblPicture_[i]->setObjectName(QStringLiteral("lblPicture") + two(n));
+        img_[i] = new QLabel(pics);
+        img_[i]->setObjectName(QStringLiteral("imgGoods") + two(n));
+        img_[i]->setMinimumSize(300, 240);
+        img_[i]->setAlignment(Qt::AlignCenter);
+        img_[i]->setFrameShape(QFrame::StyledPanel);
+        img_[i]->installEventFilter(this);
+        mniClear_[i] = new QAction(S("清除图片%1").arg(n), img_[i]);
+        mniClear_[i]->setObjectName(QStringLiteral("mniClearPicture") + two(n));
+        connect(mniClear_[i], &QAction::triggered, this, [this, n] { mniClearPictureClick(n); });
+        img_[i]->addAction(mniClear_[i]);
+        auto *path = new QLineEdit(pics);
+        path->setObjectName(QStringLiteral("edtGImagePath") + two(n));
+        binder()->bindText(path, QStringLiteral("GImagePath") + two(n));
+        // Paths are chosen with the button, not typed.
+        binder()->setAlwaysReadOnly(path);
+        auto *btnPath = new QToolButton(pics);
+        btnPath->setObjectName(QStringLiteral("btnPath") + two(n));
+        btnPath->setText(QStringLiteral("..."));
+        connect(btnPath, &QToolButton::clicked, this, [this, n] { btnPathClick(n); });
+        btnClearPath_[i] = new QToolButton(pics);
+        btnClearPath_[i]->setObjectName(QStringLiteral("btnClearPath") + two(n));
+        btnClearPath_[i]->setText(S("清空"));
+        connect(btnClearPath_[i], &QToolButton::clicked, this, [this, n] { btnClearPathClick(n); });
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(S("本地图片%1：").arg(n), pics));
+        row->addWidget(path, 1);
+        row->addWidget(btnPath);
+        row->addWidget(btnClearPath_[i]);
+        pg->addWidget(lblPicture_[i], 0, i);
+        pg->addWidget(img_[i], 1, i);
+        pg->addLayout(row, 2, i);
+        connect(cds(), &RecordSet::valueChanged, this, [this, n](int, int field) {
+            if (!dbMode_ && cds()->fieldName(field).compare(QStringLiteral("GImagePath") + two(n), Qt::CaseInsensitive) == 0)
+                refreshPictures();
+        });
+    }
+    pg->setRowStretch(1, 1);
+
+    addFields(page(pages, "tsAttachment", "附件"),
+              {{"GFilePath01", S("本地附件1")}, {"GFilePath02", S("本地附件2")}, {"GFileName01", S("数据附件1")}, {"GFileName02", S("数据附件2")}},
+              1);
+
+    // Each record the dialog moves to shows its own pictures.
+    connect(cds(), &RecordSet::afterScroll, this, [this] {
+        if (isVisible() && !isEditState()) {
+            loadStoredPictures();
+            refreshPictures();
+        }
+    });
+}
+
+void TfrmGoodsEdit::showEvent(QShowEvent *e)
+{
+    dbMode_ = goodsPicturesInDatabase();
+    for (int i = 0; i < 2; ++i) {
+        const int n = i + 1;
+        lblPicture_[i]->setText(dbMode_ ? S("数据库图片%1，单击添加，右键菜单进入清空！").arg(n)
+                                        : S("本地图片%1，通过“...”选择图片路径后方可预览！").arg(n));
+        btnClearPath_[i]->setVisible(!dbMode_);
+        img_[i]->setContextMenuPolicy(dbMode_ ? Qt::ActionsContextMenu : Qt::NoContextMenu);
+    }
+    loadStoredPictures();
+    TMasterEdit::showEvent(e);
+    refreshPictures();
+}
+
+void TfrmGoodsEdit::SetDefault()
+{
+    TMasterEdit::SetDefault();
+    chkAuto_->setEnabled(true);
+    chkProtect_->setEnabled(false);
+}
+
+void TfrmGoodsEdit::SetEdit()
+{
+    TMasterEdit::SetEdit();
+    chkAuto_->setEnabled(false);
+    chkProtect_->setEnabled(true);
+    applyProtect();
+}
+
+void TfrmGoodsEdit::applyProtect()
+{
+    if (!isEditState())
+        return;
+    for (const char *f : {"GoodsQLPrice", "GoodsQDPrice", "GoodsQHPrice"})
+        if (auto *e = qobject_cast<QLineEdit *>(binder()->control(QLatin1String(f))))
+            e->setReadOnly(chkProtect_->isChecked());
+}
+
+QString TfrmGoodsEdit::nextCode(const QString &largest)
+{
+    static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
+    const QRegularExpressionMatch m = digits.match(largest);
+    if (largest.isEmpty())
+        return QStringLiteral("0001");
+    if (!m.hasMatch())
+        return largest + QStringLiteral("0001");
+    const QString num = m.captured(1);
+    const QString next = QString::number(num.toULongLong() + 1);
+    return largest.left(m.capturedStart(1)) + next.rightJustified(num.size(), QLatin1Char('0'));
+}
+
+void TfrmGoodsEdit::btnNewClick()
+{
+    TMasterEdit::btnNewClick();
+    if (!isEditState())
+        return;
+    pics_[0].clear();
+    pics_[1].clear();
+    refreshPictures();
+    if (chkAuto_->isChecked()) {
+        const QString largest = db().scalar(QStringLiteral("select max(GoodsCode) from TGoods")).toString();
+        cds()->setValue(QStringLiteral("GoodsCode"), nextCode(largest));
+    }
+}
+
+void TfrmGoodsEdit::btnCopyClick()
+{
+    // Stored pictures go with the copy as well.
+    const QByteArray p1 = pics_[0], p2 = pics_[1];
+    TMasterEdit::btnCopyClick();
+    if (!isEditState())
+        return;
+    pics_[0] = p1;
+    pics_[1] = p2;
+    refreshPictures();
+}
+
+bool TfrmGoodsEdit::checkDuplicates()
+{
+    if (RecordExists(QStringLiteral("TGoods"), QStringLiteral("GoodsCode"), cds()->text(QStringLiteral("GoodsCode")))) {
+        Msg::info(S("商品编号不能重复！"));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmGoodsEdit::checkReferences()
+{
+    // Quotation lines arrive with a later part of the program.
+    if (!TableExists(QStringLiteral("TQuos")))
+        return true;
+    auto q = db().select(QStringLiteral("select BillGoodsCode from TQuos where BillGoodsCode=")
+                         + Sql::quoted(cds()->text(QStringLiteral("GoodsCode"))));
+    if (!q) {
+        Msg::dbError(db().lastError());
+        return false;
+    }
+    if (q->next()) {
+        Msg::info(S("该商品在报价项目或项目构件中已经被引用，不允许删除。"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmGoodsEdit::btnSaveClick()
+{
+    const int mode = OpenMode;
+    // The record and its pictures are stored together or not at all.
+    if (!db().transaction()) {
+        Msg::dbError(db().lastError());
+        return;
+    }
+    TMasterEdit::btnSaveClick();
+    if (isEditState()) {
+        db().rollback();
+        return;
+    }
+    if (dbMode_ && !writePictures()) {
+        const QString error = db().lastError();
+        db().rollback();
+        Msg::dbError(error);
+        // Nothing was stored: the operator stays in the record to save again.
+        SetEdit();
+        OpenMode = mode;
+        return;
+    }
+    if (!db().commit()) {
+        const QString error = db().lastError();
+        db().rollback();
+        Msg::dbError(error);
+        SetEdit();
+        OpenMode = mode;
+    }
+}
+
+void TfrmGoodsEdit::btnCancelClick()
+{
+    TMasterEdit::btnCancelClick();
+    loadStoredPictures();
+    refreshPictures();
+}
+
+bool TfrmGoodsEdit::writePictures()
+{
+    QSqlQuery q(db().handle());
+    if (!q.prepare(QStringLiteral("update TGoods set GImage01=:GImage01,GImage02=:GImage02 where GoodsCode=")
+                   + Sql::quoted(cds()->text(QStringLiteral("GoodsCode"))))) {
+        db().setLastError(q.lastError().text());
+        return false;
+    }
+    // An empty box stores an empty picture.
+    q.bindValue(QStringLiteral(":GImage01"), pics_[0].isNull() ? QByteArray("") : pics_[0]);
+    q.bindValue(QStringLiteral(":GImage02"), pics_[1].isNull() ? QByteArray("") : pics_[1]);
+    if (!q.exec()) {
+        db().setLastError(q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+void TfrmGoodsEdit::loadStoredPictures()
+{
+    pics_[0].clear();
+    pics_[1].clear();
+    const QString code = cds()->text(QStringLiteral("GoodsCode"));
+    if (!dbMode_ || cds()->isEmpty() || code.isEmpty())
+        return;
+    auto q = db().select(QStringLiteral("select GImage01,GImage02 from TGoods where GoodsCode=") + Sql::quoted(code));
+    if (q && q->next()) {
+        pics_[0] = q->value(0).toByteArray();
+        pics_[1] = q->value(1).toByteArray();
+    }
+}
+
+void TfrmGoodsEdit::refreshPictures()
+{
+    for (int i = 0; i < 2; ++i) {
+        QImage img;
+        if (dbMode_)
+            img.loadFromData(pics_[i]);
+        else if (!cds()->isEmpty())
+            img.load(goodsPicturePath(cds()->text(QStringLiteral("GImagePath") + two(i + 1))));
+        // A missing or unreadable picture leaves the box empty.
+        if (img.isNull())
+            img_[i]->clear();
+        else
+            img_[i]->setPixmap(QPixmap::fromImage(img).scaled(img_[i]->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+QString TfrmGoodsEdit::chooseFile(const QString &filter, const QString &suffix)
+{
+    QFileDialog dlg(this, S("选择图片"), Paths::imagesDir(), filter);
+    dlg.setObjectName(QStringLiteral("dlgOpenPicture"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (!suffix.isEmpty())
+        dlg.setDefaultSuffix(suffix);
+    if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().first();
+}
+
+void TfrmGoodsEdit::btnPathClick(int n)
+{
+    if (!isEditState()) {
+        Msg::info(S("进入编辑状态后方可添加图片路径！"));
+        return;
+    }
+    if (dbMode_)
+        Msg::info(S("当前为数据库图片模式，修改本地图片路径下方方框不会更新显示。"));
+    const QString file = chooseFile(S("图片文件(*.jpg *.jpeg *.png *.bmp *.gif)"), QString());
+    if (file.isEmpty())
+        return;
+    cds()->setValue(QStringLiteral("GImagePath") + two(n), goodsStoredPath(file));
+    binder()->refresh();
+    refreshPictures();
+}
+
+void TfrmGoodsEdit::btnClearPathClick(int n)
+{
+    if (!isEditState()) {
+        Msg::info(S("进入编辑状态后方可清空图片路径！"));
+        return;
+    }
+    cds()->setValue(QStringLiteral("GImagePath") + two(n), QString());
+    binder()->refresh();
+    refreshPictures();
+}
+
+void TfrmGoodsEdit::imgClick(int n)
+{
+    if (!dbMode_)
+        return;
+    if (!isEditState()) {
+        Msg::info(S("进入编辑状态后方可上传图片！"));
+        return;
+    }
+    const QString file = chooseFile(S("JPG 图片(*.jpg)"), QStringLiteral("jpg"));
+    if (file.isEmpty())
+        return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Msg::info(S("无法读取所选图片文件！"));
+        return;
+    }
+    pics_[n - 1] = f.readAll();
+    refreshPictures();
+}
+
+void TfrmGoodsEdit::mniClearPictureClick(int n)
+{
+    if (!isEditState()) {
+        Msg::info(S("进入编辑状态后方可清空图片！"));
+        return;
+    }
+    pics_[n - 1] = QByteArray();
+    refreshPictures();
+}
+
+bool TfrmGoodsEdit::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        if (o == img_[0])
+            imgClick(1);
+        else if (o == img_[1])
+            imgClick(2);
+    }
+    return TMasterEdit::eventFilter(o, e);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// One bound field of an editing window, declared once: the window lists its
+// fields as a table of these and FieldForm builds the controls from them.
+#include <QString>
+#include <QVector>
+
+struct FieldDecl {
+    enum Kind {
+        Text,      // one line of text, maximum length from the schema
+        Memo,      // several lines
+        Number,    // number shown with format
+        Date,      // date only
+        DateTime,  // date and time of day
+        Check,     // check box
+        List,      // combo box over the DicOther list named by list
+        Category,  // read-only text chosen from the DicType group named by list
+        Computed   // filled by the program, read-only in both states
+    };
+
+    QString column;    // record-set field
+    QString control;   // the control's objectName (edtClientName ...)
+    QString caption;   // label text without "：" (empty: from the window's caption grid)
+    Kind kind = Text;
+    QString format;    // display format of Number (default "0.##")
+    QString list;      // List: DicOther list name; Category: DicType group
+    QString codeColumn;  // Category: the field that receives the node's code
+    QString page;      // tab page caption (empty: no pages)
+    QString group;     // group box caption within the page (empty: none)
+    bool required = false;
+    int captionGrid = -1;  // >= 0: the caption configured for column in this grid layout wins
+
+    // The fluent helpers let a window read as a table of lines.
+    static FieldDecl text(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Text, column, control, caption);
+    }
+    static FieldDecl memo(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Memo, column, control, caption);
+    }
+    static FieldDecl number(const QString &column, const QString &control, const QString &caption = QString(),
+                            const QString &format = QStringLiteral("0.##"))
+    {
+        FieldDecl f = make(Number, column, control, caption);
+        f.format = format;
+        return f;
+    }
+    static FieldDecl date(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Date, column, control, caption);
+    }
+    static FieldDecl dateTime(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(DateTime, column, control, caption);
+    }
+    static FieldDecl check(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Check, column, control, caption);
+    }
+    static FieldDecl otherList(const QString &column, const QString &control, const QString &listName,
+                               const QString &caption = QString())
+    {
+        FieldDecl f = make(List, column, control, caption);
+        f.list = listName;
+        return f;
+    }
+    static FieldDecl category(const QString &column, const QString &control, const QString &group,
+                              const QString &codeColumn, const QString &caption = QString())
+    {
+        FieldDecl f = make(Category, column, control, caption);
+        f.list = group;
+        f.codeColumn = codeColumn;
+        return f;
+    }
+    static FieldDecl computed(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Computed, column, control, caption);
+    }
+
+    FieldDecl &onPage(const QString &p) { page = p; return *this; }
+    FieldDecl &inGroup(const QString &g) { group = g; return *this; }
+    FieldDecl &isRequired() { required = true; return *this; }
+    FieldDecl &captionFrom(int gridId) { captionGrid = gridId; return *this; }
+
+private:
+    static FieldDecl make(Kind k, const QString &column, const QString &control, const QString &caption)
+    {
+        FieldDecl f;
+        f.kind = k;
+        f.column = column;
+        f.control = control;
+        f.caption = caption;
+        return f;
+    }
+};
+
+using FieldDecls = QVector<FieldDecl>;

@@ -1,0 +1,48 @@
+#pragma once
+// The side bar of list and document windows: groups of links to the
+// dictionaries a window's records use, each behind its authority code.
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+struct SideEntry {
+    enum Kind { Group, Separator, OtherList, CategoryTree };
+    Kind kind = Separator;
+    QString caption;  // group title, or the link's text and the list's title
+    QString code;     // authority code checked before opening
+    QString name;     // DicOther list name or DicType group
+
+    static SideEntry group(const QString &caption) { return {Group, caption, QString(), QString()}; }
+    static SideEntry separator() { return {Separator, QString(), QString(), QString()}; }
+    static SideEntry otherList(const QString &caption, const QString &code, const QString &listName)
+    {
+        return {OtherList, caption, code, listName};
+    }
+    static SideEntry categoryTree(const QString &caption, const QString &code, const QString &group)
+    {
+        return {CategoryTree, caption, code, group};
+    }
+};
+
+struct SideBarDecl {
+    QString moduleTitle;  // first part of a list dialog's caption ("客户资料管理")
+    QVector<SideEntry> entries;
+};
+
+class SideBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit SideBar(QWidget *parent = nullptr);
+    void build(const SideBarDecl &decl);
+    bool isEmpty() const { return decl_.entries.isEmpty(); }
+    // Caption of a list's dialog: "模块 - [列表]".
+    QString dialogCaption(const SideEntry &e) const;
+    void open(const SideEntry &e);
+
+signals:
+    // A category tree was edited through the bar.
+    void categoriesChanged(const QString &group);
+
+private:
+    SideBarDecl decl_;
+};
