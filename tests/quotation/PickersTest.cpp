@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         QuotationTest::SetUp();
-        exec(QStringLiteral("insert into DicType (TypeCode,TypeName,TypeGroup) values ('01','五金','商品')"));
         exec(QStringLiteral("insert into TGoods (GoodsCode,GoodsName,GoodsType,GoodsSpec,GoodsModel,GoodsUnits,GoodsQDPrice,GoodsBarcode,"
                             "GoodsSupplier) values ('G01','螺丝','01','M3','LS-3','个',1.5,'690001','甲厂'),"
                             "('G02','垫片','01','','DP','片',null,'',''),('G03','螺母','01','M3','LM','个',2,'','')"));
@@ -221,6 +220,7 @@ TEST_F(ClientPickerTest, OwnPartnersCodesLimitEachKindToTheOperatorsOwn)
     auto *edt = new QLineEdit(&window);
     edt->setObjectName(QStringLiteral("edtBillClientName"));
     AttachClientOrSupplierPicker(edt, QStringLiteral("btnClient"));
+    window.resize(600, 400);
     window.show();
     const struct {
         QStringList held;
@@ -236,7 +236,7 @@ TEST_F(ClientPickerTest, OwnPartnersCodesLimitEachKindToTheOperatorsOwn)
         for (const QString &code : c.held)
             grant(code);
         QTest::keyClick(edt, Qt::Key_F4);
-        auto *p = qobject_cast<TfrmChooseClientOrSupplier *>(Modules::picker(Modules::ClientOrSupplier));
+        auto *p = TfrmChooseClientOrSupplier::instance();
         ASSERT_NE(p, nullptr);
         ASSERT_TRUE(p->isDropped());
         QStringList expected = c.expected;
@@ -258,6 +258,7 @@ TEST_F(ClientPickerTest, TypingFiltersAndEnterOrADoubleClickTakesTheName)
     DropDownButton *b = AttachClientOrSupplierPicker(edt, QStringLiteral("btnClient"));
     QString typedByPerson;
     QObject::connect(edt, &QLineEdit::textEdited, edt, [&](const QString &t) { typedByPerson = t; });
+    window.resize(600, 400);
     window.show();
     b->action()->trigger();
     auto *p = TfrmChooseClientOrSupplier::instance();
