@@ -4,6 +4,7 @@
 #include "admin/Entries.h"
 #include "gridsreports/Entries.h"
 #include "masterdata/Entries.h"
+#include "quotation/Entries.h"
 #include "gridsreports/ReportEntries.h"
 #include "shell/App.h"
 #include "shell/DM.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     Shell::registerEntries();
     Admin::registerEntries();
     MasterData::registerEntries();
+    Quotation::registerEntries();
     GridsReports::registerEntries();
     GridsReports::registerReportEntries();
 

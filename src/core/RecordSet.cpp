@@ -489,6 +489,7 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
         sql = QStringLiteral("delete from ") + table_ + QStringLiteral(" where ") + whereKey(r.original);
     } else if (r.state == Modified) {
         QStringList sets;
+        const TableDef *t = Schema::builtin().table(table_);
         for (int i = 0; i < fieldCount(); ++i) {
             const QVariant &a = r.values.at(i), &b = r.original.at(i);
             if (a.isNull() == b.isNull() && a == b)
@@ -496,6 +497,8 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
             const Field &f = fields_[size_t(i)];
             if (f.column && f.column->type == ColumnDef::Identity)
                 continue;
+            if (t && !t->column(f.name))
+                continue;  // a computed or joined column, shown but not stored
             sets << f.name + QStringLiteral("=?");
             binds << bindable(a, f, engine);
         }

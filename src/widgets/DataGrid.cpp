@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 
 #include "Bindings.h"
+#include "DropDownForm.h"
 #include "MessageBoxes.h"
 #include "core/Messages.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -104,6 +106,13 @@ protected:
             connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
             if (Modal::exec(&dlg) == QDialog::Accepted && !ed->text().isEmpty() && !grid_->findNext(ed->text()))
                 Msg::info(QStringLiteral("没有找到“%1”。").arg(ed->text()));
+            return;
+        }
+        // F4 or Alt+Down open the current cell's drop-down, as in a combo box.
+        const QModelIndex cur = currentIndex();
+        if (cur.isValid() && grid_->hasDropDown(cur.column())
+            && (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)))) {
+            grid_->pressCellButton(cur.row(), cur.column());
             return;
         }
         QTableView::keyPressEvent(e);
@@ -807,23 +816,52 @@ bool DataGrid::findNext(const QString &text)
     return false;
 }
 
-void DataGrid::setPicker(const QString &field, PickerFactory factory) { pickers_.insert(field.toLower(), std::move(factory)); }
+void DataGrid::setDropDown(const QString &field, const CellDropDown &dropDown) { dropDowns_.insert(field.toLower(), dropDown); }
+
+QString DataGrid::fieldOfColumn(int column) const
+{
+    return column < cols_.size() ? cols_[column].field : (model_ ? model_->columns().value(column) : QString());
+}
+
+bool DataGrid::hasDropDown(int column) const { return dropDowns_.contains(fieldOfColumn(column).toLower()); }
 
 void DataGrid::pressCellButton(int row, int column)
 {
     if (!rs_ || row < 0 || column < 0)
         return;
     rs_->setRecNo(row);
-    const QString field = column < cols_.size() ? cols_[column].field : model_->columns().value(column);
-    auto it = pickers_.find(field.toLower());
-    if (it != pickers_.end() && (*it)) {
-        if (QWidget *popup = (*it)(this, row)) {
-            popup->setWindowFlags(Qt::Popup);
-            popup->setAttribute(Qt::WA_DeleteOnClose);
-            const QRect cell = view_->visualRect(model_->index(row, column));
-            popup->move(view_->viewport()->mapToGlobal(cell.bottomLeft()));
-            popup->show();
-        }
-    }
+    const QString field = fieldOfColumn(column);
+    const auto it = dropDowns_.constFind(field.toLower());
+    if (it != dropDowns_.constEnd() && isWritable())
+        openDropDown(row, column, it.value());
     emit cellButtonClicked(row, field);
+}
+
+void DataGrid::openDropDown(int row, int column, const CellDropDown &dd)
+{
+    TDropDownForm *form = dd.form ? dd.form() : nullptr;
+    if (!form)
+        return;
+    DropDownValues passed;
+    for (const QString &name : dd.passFields)
+        if (rs_->fieldIndex(name) >= 0)
+            passed.insert(name, rs_->value(row, name));
+    const QRect cell = view_->visualRect(model_->index(row, column));
+    const QRect area(view_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    QPointer<DataGrid> self(this);
+    const QStringList names = dd.assignBackFields;
+    form->dropDown(view_, area, passed, [self, row, names](const DropDownValues &values) {
+        if (!self || !self->rs_ || !self->isWritable() || row >= self->rs_->rowCount())
+            return;
+        QStringList written;
+        for (const QString &name : names) {
+            bool found = false;
+            const QVariant v = dropDownValue(values, name, &found);
+            const int f = self->rs_->fieldIndex(name);
+            if (found && f >= 0 && self->rs_->setValue(row, f, v))
+                written << name;
+        }
+        if (!written.isEmpty())
+            emit self->dropDownAssigned(row, written);
+    });
 }

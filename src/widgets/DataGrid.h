@@ -1,5 +1,4 @@
 #pragma once
-#include <QSet>
 // The one data grid of the program: a table view over a record set with a
 // search panel, a filter row, a sum footer, striping, record numbers, frozen
 // columns, title sorting, cell buttons and drop-down pickers. Windows set its
@@ -8,6 +7,7 @@
 #include "core/RecordSet.h"
 
 #include <QColor>
+#include <QSet>
 #include <QTableView>
 #include <QWidget>
 #include <functional>
@@ -63,6 +63,7 @@ struct GridOptions {
 };
 
 class GridView;
+class TDropDownForm;
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -107,10 +108,19 @@ public:
     // Sorting as a title click does; add = Ctrl held (multi-column sort).
     void sortByColumn(int column, bool add);
 
-    // A drop-down picker form for a column with button style 2 or 18: the
-    // factory makes the popup for the row; it is shown under the cell.
-    using PickerFactory = std::function<QWidget *(DataGrid *grid, int row)>;
-    void setPicker(const QString &field, PickerFactory factory);
+    // A drop-down form of a column (button style 18): the cell's button, F4 or
+    // Alt+Down open it under the cell while the grid is writable. It receives
+    // the row's values of passFields; of what it hands back, the values named
+    // in assignBackFields go into the row (a name it does not hand back
+    // leaves that field as it was).
+    struct CellDropDown {
+        std::function<TDropDownForm *()> form;
+        QStringList passFields, assignBackFields;
+    };
+    void setDropDown(const QString &field, const CellDropDown &dropDown);
+    bool hasDropDown(int column) const;
+    // Cells can be changed: in-place editing on and the grid not read-only.
+    bool isWritable() const { return !readOnly_ && opt_.editing; }
     // Presses a cell's button as a click would.
     void pressCellButton(int row, int column);
 
@@ -118,6 +128,8 @@ signals:
     void cellButtonClicked(int row, const QString &field);
     void doubleClicked(int row);
     void searchChanged(const QString &text);
+    // A drop-down form wrote the fields into the row.
+    void dropDownAssigned(int row, const QStringList &fields);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -155,7 +167,9 @@ private:
     quint64 cacheGeneration_ = ~quint64(0);
     QVector<int> cacheCols_;
     QVector<RecordSet::SortKey> sortKeys_;
-    QHash<QString, PickerFactory> pickers_;
+    QString fieldOfColumn(int column) const;
+    void openDropDown(int row, int column, const CellDropDown &dd);
+    QHash<QString, CellDropDown> dropDowns_;
     bool syncing_ = false;
     class Delegate;
     Delegate *delegate_ = nullptr;

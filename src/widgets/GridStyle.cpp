@@ -2,13 +2,10 @@
 
 #include "core/Database.h"
 #include "core/SqlLit.h"
+#include "widgets/DropDownForm.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace GridStyleHooks {
-std::function<DataGrid::PickerFactory(const QString &, const QString &)> goodsPicker;
-}
 
 namespace {
 int intOf(const QSqlQuery &q, const char *name, int fallback)
@@ -157,9 +154,12 @@ void ApplyGridStyle(TDicGrid &rec, DataGrid *grid, int gridId)
     }
     grid->setOptions(o);
     grid->setColumns(cols);
+    // Style 18 opens the goods picker, looked up when the cell's button is
+    // pressed: the picker is made by the main window before such windows.
     for (const GridColumn &c : std::as_const(cols))
-        if (c.buttonStyle == 18 && GridStyleHooks::goodsPicker)
-            grid->setPicker(c.field, GridStyleHooks::goodsPicker(c.passFields, c.assignBackFields));
+        if (c.buttonStyle == 18)
+            grid->setDropDown(c.field, {[] { return TDropDownForm::forButtonStyle(18); }, dropDownFieldList(c.passFields),
+                                        dropDownFieldList(c.assignBackFields)});
 
     const bool keepAll = rec.AllColumns;
     rec = style;

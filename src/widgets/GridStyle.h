@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QString>
-#include <functional>
 
 // One DicGrid row in memory, plus the all-columns flag.
 struct TDicGrid {
@@ -64,9 +63,3 @@ QString ColorToHtml(const QColor &c);
 // "#RRGGBB" in either case, spaces and double quotes ignored; an invalid
 // colour for anything else.
 QColor HtmlToColor(const QString &text);
-
-namespace GridStyleHooks {
-// Set by the module owning the goods picker: the popup factory of a column
-// with button style 18, given its pass and assign-back field names.
-extern std::function<DataGrid::PickerFactory(const QString &passFields, const QString &assignBackFields)> goodsPicker;
-}

@@ -1,0 +1,35 @@
+#pragma once
+// Shared helpers of the quotation tests: the master-data helpers, the
+// pickers registered as the program registers them, and seeded partners,
+// goods and casing categories.
+#include "masterdata/MasterFixture.h"
+#include "quotation/Entries.h"
+#include "quotation/KetiTypeFrm.h"
+#include "shell/Modules.h"
+
+#include <QApplication>
+
+class QuotationTest : public MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        Quotation::registerEntries();
+    }
+    void TearDown() override
+    {
+        // Pickers live until the program ends; each test starts without them.
+        Modules::resetForTests();
+        if (TfrmKeTiType::exists())
+            delete TfrmKeTiType::instance();
+        MasterDataTest::TearDown();
+    }
+    static void exec(const QString &sql) { ASSERT_TRUE(db().exec(sql)) << sql.toStdString() << ": " << db().lastError().toStdString(); }
+    static void revokeAll() { exec(QStringLiteral("delete from DicAuthoritys where UserCode=") + Sql::quoted(loginState().operatorCode)); }
+    // Beside the seeded root 01-所有壳体.
+    static void seedCasingTypes()
+    {
+        exec(QStringLiteral("insert into DicType (TypeCode,TypeName,TypeGroup) values ('02','铝壳','壳体'),('0201','小铝壳','壳体'),"
+                            "('03','铁壳','壳体'),('01','五金','商品')"));
+    }
+};
