@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPair>
 #include <QSqlError>
 #include <numeric>
 
@@ -75,6 +77,10 @@ bool load(const QString &store, QVector<TableRows> &out, QString *error, const Q
             *error = m;
         return false;
     };
+    // A table's match key is declared once, in any of its blocks; blocks of other
+    // files that add rows to the same table use it too.
+    QHash<QString, QStringList> declaredKeys;
+    QVector<QPair<int, QStringList>> inheriting;  // block index, its columns (lower case)
     for (const QString &fname : files) {
         QFile f(dir.filePath(fname));
         if (!f.open(QIODevice::ReadOnly))
@@ -113,11 +119,15 @@ bool load(const QString &store, QVector<TableRows> &out, QString *error, const Q
             // The rows are matched by the key they carry; without one, a table
             // is seeded only while empty.
             if (t.value(QStringLiteral("upgrade")).toString() != QLatin1String("ifEmpty")) {
-                tr.matchKey = t.contains(QStringLiteral("upgradeKey")) ? toStrings(t.value(QStringLiteral("upgradeKey")))
-                                                                       : tr.def->keyFields();
+                const bool declared = t.contains(QStringLiteral("upgradeKey"));
+                tr.matchKey = declared ? toStrings(t.value(QStringLiteral("upgradeKey"))) : tr.def->keyFields();
                 for (const QString &k : std::as_const(tr.matchKey))
                     if (!names.contains(k.toLower()))
                         tr.matchKey.clear();
+                if (declared && !tr.matchKey.isEmpty())
+                    declaredKeys.insert(tr.def->name.toLower(), tr.matchKey);
+                else if (!declared && tr.matchKey.isEmpty())
+                    inheriting.append({int(out.size()), names});
             }
             const QJsonObject only = t.value(QStringLiteral("upgradeOnly")).toObject();
             for (auto it = only.begin(); it != only.end(); ++it) {
@@ -127,6 +137,15 @@ bool load(const QString &store, QVector<TableRows> &out, QString *error, const Q
             }
             out << tr;
         }
+    }
+    for (const auto &[index, names] : std::as_const(inheriting)) {
+        TableRows &tr = out[index];
+        const QStringList key = declaredKeys.value(tr.def->name.toLower());
+        bool carried = !key.isEmpty();
+        for (const QString &k : key)
+            carried = carried && names.contains(k.toLower());
+        if (carried)
+            tr.matchKey = key;
     }
     return true;
 }

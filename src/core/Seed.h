@@ -8,7 +8,8 @@
 //
 // An upgrade adds the seed rows a database lacks, matched by the table's key
 // (or by "upgradeKey": [columns] when the key is an identity the rows do not
-// carry). "upgrade": "ifEmpty" seeds a table only when it holds no row (data
+// carry; declared in one block, it serves the table's blocks in every file).
+// "upgrade": "ifEmpty" seeds a table only when it holds no row (data
 // the firm owns, such as its operators); "upgradeOnly": {column: [values]}
 // limits the rows added to an existing table.
 #include "Database.h"

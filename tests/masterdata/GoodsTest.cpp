@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -331,8 +332,10 @@ TEST_P(GoodsTest, PrintMenuListsTheKindsTemplatesAndTheCardPrintsThePicture)
     ASSERT_TRUE(print->isEnabled());
     QStringList entries;
     for (QAction *a : print->menu()->actions())
-        entries << a->objectName() + QLatin1Char(' ') + a->text().remove(QLatin1Char('&'));
-    entries.sort();    EXPECT_EQ(entries, (QStringList{QStringLiteral("mni1 商品明细表"), QStringLiteral("mni2 商品卡片")}));
+        // the accelerator appended to a Chinese caption, "(&B)", is not part of the template's name
+        entries << a->objectName() + QLatin1Char(' ') + a->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("mni1 商品明细表"), QStringLiteral("mni2 商品卡片")}));
     int pages = -1;
     bool picturePrinted = false;
     QStringList texts;
