@@ -53,8 +53,8 @@ protected:
     void SetUp() override
     {
         QuotationTest::SetUp();
-        exec(QStringLiteral("create table TLineTest (LineID integer primary key, BillGoodsCode text, GoodsName text, QuosPrice double, "
-                            "QuosNumber double)"));
+        exec(QStringLiteral("create table TLineTest (LineID integer primary key, BillGoodsCode text, GoodsName text, QuosPrice double precision, "
+                            "QuosNumber double precision)"));
         exec(QStringLiteral("insert into TLineTest values (1,'G01','旧名',9,5),(2,'G02','别的',1,1)"));
         rs.setTable(QStringLiteral("TLineTest"));
         rs.setKeyFields({QStringLiteral("LineID")});
@@ -92,7 +92,7 @@ protected:
     EchoForm form;
 };
 
-TEST_F(CellDropDownTest, TheCellButtonOpensUnderTheCellAndWritesBackTheNamedValues)
+TEST_P(CellDropDownTest, TheCellButtonOpensUnderTheCellAndWritesBackTheNamedValues)
 {
     clickButton(0);
     ASSERT_TRUE(form.isDropped());
@@ -119,7 +119,7 @@ TEST_F(CellDropDownTest, TheCellButtonOpensUnderTheCellAndWritesBackTheNamedValu
     EXPECT_EQ(stored(QStringLiteral("select GoodsName from TLineTest where LineID=1")), QStringLiteral("螺丝"));
 }
 
-TEST_F(CellDropDownTest, EscapeAndAClickElsewhereHandNothingBack)
+TEST_P(CellDropDownTest, EscapeAndAClickElsewhereHandNothingBack)
 {
     for (int way = 0; way < 2; ++way) {
         clickButton(1);
@@ -134,7 +134,7 @@ TEST_F(CellDropDownTest, EscapeAndAClickElsewhereHandNothingBack)
     }
 }
 
-TEST_F(CellDropDownTest, TheKeyboardOpensItAndAReadOnlyGridDoesNot)
+TEST_P(CellDropDownTest, TheKeyboardOpensItAndAReadOnlyGridDoesNot)
 {
     grid->view()->setFocus();
     grid->view()->setCurrentIndex(grid->model()->index(1, 0));
@@ -159,7 +159,7 @@ TEST_F(CellDropDownTest, TheKeyboardOpensItAndAReadOnlyGridDoesNot)
     }
 }
 
-TEST_F(CellDropDownTest, AFieldsButtonOpensItUnderTheFieldAndOnlyWhenAvailable)
+TEST_P(CellDropDownTest, AFieldsButtonOpensItUnderTheFieldAndOnlyWhenAvailable)
 {
     QLineEdit edit(&window);
     edit.setGeometry(10, 260, 120, 22);
@@ -190,3 +190,5 @@ TEST_F(CellDropDownTest, AFieldsButtonOpensItUnderTheFieldAndOnlyWhenAvailable)
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, CellDropDownTest, VOSSEL_ENGINES);

@@ -66,7 +66,7 @@ protected:
     static bool enabled(QWidget *w, const char *name) { return button(w, name)->isEnabled(); }
 };
 
-TEST_F(KetiTest, ANewCasingNeedsCategoryAndCodeAndIsStoredWithTheCategoryCode)
+TEST_P(KetiTest, ANewCasingNeedsCategoryAndCodeAndIsStoredWithTheCategoryCode)
 {
     grant(QStringLiteral("Y01Y02A3B02B1"));
     maintain([&](TfrmKeTi *w) {
@@ -114,7 +114,7 @@ TEST_F(KetiTest, ANewCasingNeedsCategoryAndCodeAndIsStoredWithTheCategoryCode)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TKeTi where KtCode='KT-01'")), 2);
 }
 
-TEST_F(KetiTest, StatesFollowBrowseAndEditAndEditingAJoinedRowStoresIt)
+TEST_P(KetiTest, StatesFollowBrowseAndEditAndEditingAJoinedRowStoresIt)
 {
     addCasing("K1", "铁壳", "100x50", "T-1", 30, "03");
     grant(QStringLiteral("Y01Y02A3B02B2"));
@@ -155,7 +155,7 @@ TEST_F(KetiTest, StatesFollowBrowseAndEditAndEditingAJoinedRowStoresIt)
     EXPECT_EQ(stored(QStringLiteral("select KtType from TKeTi")), QStringLiteral("02"));
 }
 
-TEST_F(KetiTest, RefusedCommandsAndClosingWithoutSavingChangeNothing)
+TEST_P(KetiTest, RefusedCommandsAndClosingWithoutSavingChangeNothing)
 {
     addCasing("K1", "铁壳", "S", "M", 30, "03");
     maintain([&](TfrmKeTi *w) {
@@ -176,7 +176,7 @@ TEST_F(KetiTest, RefusedCommandsAndClosingWithoutSavingChangeNothing)
     EXPECT_EQ(stored(QStringLiteral("select KtName from TKeTi")), QStringLiteral("铁壳"));
 }
 
-TEST_F(KetiTest, DeleteAsksAndNeedsACodeAndItsRight)
+TEST_P(KetiTest, DeleteAsksAndNeedsACodeAndItsRight)
 {
     addCasing("K1", "铁壳", "S", "M", 30, "03");
     grant(QStringLiteral("Y01Y02A3B02B1"));
@@ -203,7 +203,7 @@ TEST_F(KetiTest, DeleteAsksAndNeedsACodeAndItsRight)
     EXPECT_EQ(count(QStringLiteral("select count(*) from TKeTi")), 0);
 }
 
-TEST_F(KetiTest, EachSelectionEntryWritesTheCasingIntoTheChargeSheet)
+TEST_P(KetiTest, EachSelectionEntryWritesTheCasingIntoTheChargeSheet)
 {
     addCasing("C1", "A", "B", "M", 50, "01");
     addCasing("C2", "无规格", "", "M2", 8.5, "01");
@@ -256,7 +256,7 @@ TEST_F(KetiTest, EachSelectionEntryWritesTheCasingIntoTheChargeSheet)
     EXPECT_EQ(charge.text(QStringLiteral("KeTi")), QStringLiteral("old"));
 }
 
-TEST_F(KetiTest, TheCategoryPickerHandsBackNothingOnEscapeAndKeepsItsFirstTree)
+TEST_P(KetiTest, TheCategoryPickerHandsBackNothingOnEscapeAndKeepsItsFirstTree)
 {
     TfrmKeTiType *picker = TfrmKeTiType::instance();
     exec(QStringLiteral("insert into DicType (TypeCode,TypeName,TypeGroup) values ('04','新壳','壳体')"));
@@ -279,3 +279,5 @@ TEST_F(KetiTest, TheCategoryPickerHandsBackNothingOnEscapeAndKeepsItsFirstTree)
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, KetiTest, VOSSEL_ENGINES);

@@ -34,7 +34,7 @@ protected:
                             "('G02','垫片','01','','DP','片',null,'',''),('G03','螺母','01','M3','LM','个',2,'','')"));
         // A line grid whose goods column opens the goods picker.
         exec(QStringLiteral("create table TLineTest (LineID integer primary key, BillGoodsCode text, GoodsName text, GoodsSpec text, "
-                            "QuosPrice double, QuosNumber double)"));
+                            "QuosPrice double precision, QuosNumber double precision)"));
         exec(QStringLiteral("insert into TLineTest values (1,'','','',9,5),(2,'G03','螺母','M3',2,1)"));
         exec(QStringLiteral("insert into DicGrid (GridID,ShowText,Editing) values (9001,'测试明细',1)"));
         const struct {
@@ -84,7 +84,7 @@ protected:
     RecordSet rs;
 };
 
-TEST_F(GoodsPickerTest, ThePriceAndNumberBoxesDecideWhatTheLineGets)
+TEST_P(GoodsPickerTest, ThePriceAndNumberBoxesDecideWhatTheLineGets)
 {
     const struct {
         const char *what, *search;
@@ -130,7 +130,7 @@ TEST_F(GoodsPickerTest, ThePriceAndNumberBoxesDecideWhatTheLineGets)
     EXPECT_EQ(stored(QStringLiteral("select GoodsSpec from TLineTest where LineID=1")), QStringLiteral("M3"));
 }
 
-TEST_F(GoodsPickerTest, KeyboardOnlyArrowsMoveEnterTakesEscapeLeavesTheLine)
+TEST_P(GoodsPickerTest, KeyboardOnlyArrowsMoveEnterTakesEscapeLeavesTheLine)
 {
     TfrmChooseGoodsForBill *p = openFromCell(1);
     ASSERT_TRUE(p && p->isDropped());
@@ -165,7 +165,7 @@ TEST_F(GoodsPickerTest, KeyboardOnlyArrowsMoveEnterTakesEscapeLeavesTheLine)
     EXPECT_EQ(line(1, "BillGoodsCode").toString(), code);
 }
 
-TEST_F(GoodsPickerTest, ABadNumberIsRefusedWithAMessageAndTheDropDownStays)
+TEST_P(GoodsPickerTest, ABadNumberIsRefusedWithAMessageAndTheDropDownStays)
 {
     TfrmChooseGoodsForBill *p = openFromCell(0);
     ASSERT_TRUE(p && p->isDropped());
@@ -180,7 +180,7 @@ TEST_F(GoodsPickerTest, ABadNumberIsRefusedWithAMessageAndTheDropDownStays)
     p->closeCancel();
 }
 
-TEST_F(GoodsPickerTest, TheButtonsKeepTheirDistanceFromTheRightEdge)
+TEST_P(GoodsPickerTest, TheButtonsKeepTheirDistanceFromTheRightEdge)
 {
     TfrmChooseGoodsForBill *p = openFromCell(0);
     ASSERT_TRUE(p && p->isDropped());
@@ -214,7 +214,7 @@ protected:
     }
 };
 
-TEST_F(ClientPickerTest, OwnPartnersCodesLimitEachKindToTheOperatorsOwn)
+TEST_P(ClientPickerTest, OwnPartnersCodesLimitEachKindToTheOperatorsOwn)
 {
     QWidget window;
     auto *edt = new QLineEdit(&window);
@@ -251,7 +251,7 @@ TEST_F(ClientPickerTest, OwnPartnersCodesLimitEachKindToTheOperatorsOwn)
     EXPECT_TRUE(edt->text().isEmpty());
 }
 
-TEST_F(ClientPickerTest, TypingFiltersAndEnterOrADoubleClickTakesTheName)
+TEST_P(ClientPickerTest, TypingFiltersAndEnterOrADoubleClickTakesTheName)
 {
     QWidget window;
     auto *edt = new QLineEdit(&window);
@@ -284,3 +284,6 @@ TEST_F(ClientPickerTest, TypingFiltersAndEnterOrADoubleClickTakesTheName)
 }
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, GoodsPickerTest, VOSSEL_ENGINES);
+INSTANTIATE_TEST_SUITE_P(Engines, ClientPickerTest, VOSSEL_ENGINES);

@@ -1,7 +1,8 @@
 #pragma once
 // Shared helpers of the quotation tests: the master-data helpers, the
 // pickers registered as the program registers them, and seeded partners,
-// goods and casing categories.
+// goods and casing categories, on SQLite and (when the test command started a
+// server) PostgreSQL.
 #include "masterdata/MasterFixture.h"
 #include "quotation/Entries.h"
 #include "quotation/KetiTypeFrm.h"
@@ -9,11 +10,13 @@
 
 #include <QApplication>
 
-class QuotationTest : public MasterDataTest {
+class QuotationTest : public MasterEngineTest {
 protected:
     void SetUp() override
     {
-        MasterDataTest::SetUp();
+        MasterEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         Quotation::registerEntries();
     }
     void TearDown() override
@@ -24,7 +27,6 @@ protected:
             delete TfrmKeTiType::instance();
         MasterDataTest::TearDown();
     }
-    static void exec(const QString &sql) { ASSERT_TRUE(db().exec(sql)) << sql.toStdString() << ": " << db().lastError().toStdString(); }
     static void revokeAll() { exec(QStringLiteral("delete from DicAuthoritys where UserCode=") + Sql::quoted(loginState().operatorCode)); }
     // Beside the seeded root 01-所有壳体.
     static void seedCasingTypes()
