@@ -484,12 +484,21 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
         }
         return parts.join(QStringLiteral(" and "));
     };
+    // Whether a field is a column of the table written: its schema column
+    // lies in that table (looked up by name only when it has none).
+    const TableDef *t = Schema::builtin().table(table_);
+    auto isStored = [t](const Field &f) {
+        if (!t)
+            return true;
+        if (f.column)
+            return f.column >= t->columns.constData() && f.column < t->columns.constData() + t->columns.size();
+        return t->column(f.name) != nullptr;
+    };
     int identityField = -1;
     if (isDelete) {
         sql = QStringLiteral("delete from ") + table_ + QStringLiteral(" where ") + whereKey(r.original);
     } else if (r.state == Modified) {
         QStringList sets;
-        const TableDef *t = Schema::builtin().table(table_);
         for (int i = 0; i < fieldCount(); ++i) {
             const QVariant &a = r.values.at(i), &b = r.original.at(i);
             if (a.isNull() == b.isNull() && a == b)
@@ -497,7 +506,7 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
             const Field &f = fields_[size_t(i)];
             if (f.column && f.column->type == ColumnDef::Identity)
                 continue;
-            if (t && !t->column(f.name))
+            if (!isStored(f))
                 continue;  // a computed or joined column, shown but not stored
             sets << f.name + QStringLiteral("=?");
             binds << bindable(a, f, engine);
@@ -508,24 +517,24 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
             + whereKey(r.original);
     } else {
         QStringList names, marks;
-        const TableDef *t = Schema::builtin().table(table_);
         for (int i = 0; i < fieldCount(); ++i) {
             const Field &f = fields_[size_t(i)];
-            if (t && !t->column(f.name))
+            if (!isStored(f))
                 continue;  // a computed or joined column
             if (f.column && f.column->type == ColumnDef::Identity
                 && (r.values.at(i).isNull() || isProvisionalIdentity(i, r.values.at(i)))) {
                 identityField = i;
                 continue;
             }
-            if (r.values.at(i).isNull() && f.column && !f.column->defaultValue.isEmpty())
-                continue;  // let the table's default apply
+            if (r.values.at(i).isNull())
+                continue;  // the table's default (or null) applies
             names << f.name;
             marks << QStringLiteral("?");
             binds << bindable(r.values.at(i), f, engine);
         }
-        sql = QStringLiteral("insert into ") + table_ + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") values (")
-            + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        sql = names.isEmpty() ? QStringLiteral("insert into ") + table_ + QStringLiteral(" default values")
+                              : QStringLiteral("insert into ") + table_ + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     // Rows of one shape share one prepared statement.
     auto it = prepared_.find(sql);
