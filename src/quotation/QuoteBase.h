@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -35,6 +36,7 @@ struct QuoteKind {
     QString entryCode;
     WindowCodes codes;  // new, edit, del, audit, find (定位), export (items), print
     QString upCode, downCode, refreshCode;
+    QString filterAction;  // the locate dialog, as registered with the modules
     // The delete code is checked before the empty-number test as well.
     bool delCodeFirst = false;
     // Component commands (新建, 编辑, 删除) of the lines.
@@ -94,6 +96,7 @@ public:
     void btnDelClick() override;
     void btnAuditClick() override;
     void btnRefreshClick() override;
+    void btnExportClick() override;  // 导出 exports the items
     void btnExportQuoItemClick();
     void btnFilterClick();
     void SetDefault() override;
@@ -106,6 +109,10 @@ public:
     void mniN3Click();  // copy as the other kind
     void cbbClientNameChange(const QString &text);
     void cdsTQuoAfterScroll();
+    // The report data set of the header: the shown document alone.
+    RecordSet *printRows() const { return printRows_; }
+    bool paramsShown() const { return paramsOn_; }
+    bool componentsShown() const { return componentsOn_; }
 
 signals:
     // The current document changed (the window's own pages reload).
@@ -129,6 +136,8 @@ private:
     void attachOpen(const QString &column);
     void attachClear(const QString &column);
     void attachBrowse(const QString &column);
+    void refreshPrintRows();
+    DataGrid *itemGrid() const;
 
     QuoteKind kind_;
     QTabWidget *pages_ = nullptr;
@@ -138,6 +147,10 @@ private:
     QComboBox *cbbClientName_ = nullptr;
     DropDownButton *clientPicker_ = nullptr;
     QMenu *copyMenu_ = nullptr;
+    QVector<QPointer<QToolButton>> attachButtons_;
+    RecordSet *printRows_ = nullptr;
+    QString printNumber_;
+    bool paramsOn_ = false, componentsOn_ = false;
     QString lineFormula_;
     int accQuoMode_ = 1;
     bool lookingUp_ = false;
