@@ -1,6 +1,7 @@
 #include "QuoteBase.h"
 
 #include "ChooseClientOrSupplierFrm.h"
+#include "QuoteLines.h"
 #include "QuoteRows.h"
 #include "core/DocumentSave.h"
 #include "core/LoginState.h"
@@ -8,6 +9,7 @@
 #include "core/Schema.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
+#include "shell/DocLines.h"
 #include "shell/Modules.h"
 #include "spreadsheet/GridExport.h"
 #include "widgets/DropDownButton.h"
@@ -101,8 +103,9 @@ TDocWindow::Config TQuoteBase::docConfig(const QuoteKind &k)
     c.codes.copyCode.clear();  // copying checks no code
     c.exportTitle = k.itemExportTitle;
     c.hasCopy = true;
+    c.keepNumberIfFree = true;
     c.fields = headerFields(k);
-    c.gridId = k.captionGrid;  // the documents' pane shows the search grid's layout
+    c.gridId = -1;  // no grid of documents: the header is moved through by 首项 … 末项
     c.printId = k.printKind;
     // Side-bar entries whose captions follow the caption grid.
     c.side = k.side;
@@ -207,15 +210,24 @@ TQuoteBase::TQuoteBase(const QuoteKind &kind, const QString &objectName, QWidget
     buildCopyMenu();
     buildAttachments();
     readOptions();
-    readFormulas();
+    lines_ = new TQuoteLines(this, linesConfig(kind_), linesHolder_);
+    linesHolder_->layout()->addWidget(lines_);
+    lines_->warnEmptyFormulas();
+    // Account mode 0 leaves the window without its third pane, the components.
+    if (accQuoMode_ == 0)
+        if (QWidget *side = componentSide())
+            side->hide();
 
     cbbClientName_ = qobject_cast<QComboBox *>(form_->control(kClientName));
-    connect(cbbClientName_, &QComboBox::editTextChanged, this, &TQuoteBase::cbbClientNameChange);
+    // Typing looks the name up; showing a stored row does not.
+    connect(cbbClientName_->lineEdit(), &QLineEdit::textEdited, this, &TQuoteBase::cbbClientNameChange);
+    connect(cbbClientName_, &QComboBox::textActivated, this, &TQuoteBase::cbbClientNameChange);
     clientPicker_ = AttachClientOrSupplierPicker(cbbClientName_->lineEdit(), QStringLiteral("actClientPicker"),
                                                  [this](const QString &name) {
                                                      if (!edit_)
                                                          return;
                                                      cbbClientName_->setEditText(name);
+                                                     cbbClientNameChange(name);
                                                  });
     // Dates filled by the program only.
     binder_->setAlwaysReadOnly(form_->control(QStringLiteral("QuoUpDateDate")));
@@ -242,16 +254,11 @@ void TQuoteBase::buildBody()
     bar_->button(QStringLiteral("btnCopy"))->setText(QStringLiteral("复制 &K"));
     bar_->button(QStringLiteral("btnCancel"))->setText(QStringLiteral("取消 &C"));
     bar_->setButtonVisible(QStringLiteral("btnFind"), false);
-    const struct {
-        const char *name, *caption;
-    } lineButtons[] = {{"btnNewQuoItem", "增行 &U"}, {"btnDelQuoItem", "删行 &I"}, {"btnUpQuoItem", "上移 &U"}, {"btnDownQuoItem", "下移 &D"}};
-    for (const auto &b : lineButtons)
-        bar_->insert(QStringLiteral("btnSave"), QLatin1String(b.name), QString::fromUtf8(b.caption));
     bar_->insert(QStringLiteral("btnPrint"), QStringLiteral("btnFilter"), QStringLiteral("定位 &F"));
     bar_->setButtonVisible(QStringLiteral("btnFilter"), false);
     connect(bar_->button(QStringLiteral("btnFilter")), &QToolButton::clicked, this, [this] { btnFilterClick(); });
 
-    // Header pages over the lines over the list of documents.
+    // Header pages over the lines; the documents are not listed in a grid.
     linesHolder_ = new QWidget(this);
     linesHolder_->setObjectName(QStringLiteral("pnlQuoLines"));
     auto *lv = new QVBoxLayout(linesHolder_);
@@ -261,10 +268,9 @@ void TQuoteBase::buildBody()
     splitter_->setObjectName(QStringLiteral("splQuo"));
     splitter_->addWidget(header_);
     splitter_->addWidget(linesHolder_);
-    splitter_->addWidget(grid_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setStretchFactor(2, 0);
+    grid_->hide();
     if (auto *box = qobject_cast<QBoxLayout *>(body))
         box->addWidget(splitter_, 1);
     for (const QString &p : kind_.extraPages) {
@@ -363,31 +369,43 @@ void TQuoteBase::readOptions()
     auto q = db().select(QStringLiteral("select * from SysAccount"));
     if (q && q->next())
         accQuoMode_ = q->value(QStringLiteral("AccQuoMode")).toInt();
-    // 0 leaves the window without its list of documents.
-    grid_->setVisible(accQuoMode_ != 0);
-    paramsOn_ = GetConfigValue(kind_.paramOption);
-    componentsOn_ = GetConfigValue(kind_.componentOption);
 }
 
-void TQuoteBase::readFormulas()
+QuoteLinesConfig TQuoteBase::linesConfig(const QuoteKind &k)
 {
-    TDicGrid items, parts;
-    LoadDicGrid(items, kind_.itemsGrid);
-    LoadDicGrid(parts, kind_.componentsGrid);
-    if (items.Formula.trimmed().isEmpty())
-        Msg::info(kind_.headerFormulaWarning);
-    if (parts.Formula.trimmed().isEmpty())
-        Msg::info(kind_.lineFormulaWarning);
-    lineFormula_ = parts.Formula;
+    QuoteLinesConfig c;
+    c.itemGrid = k.itemsGrid;
+    c.componentGrid = k.componentsGrid;
+    c.componentPrintId = k.componentPrintKind;
+    c.componentPrintCode = k.componentPrintCode;
+    c.moveUpCode = k.upCode;
+    c.moveDownCode = k.downCode;
+    c.componentNewCode = k.componentNewCode;
+    c.componentEditCode = k.componentEditCode;
+    c.componentDelCode = k.componentDelCode;
+    c.itemDataSet = k.itemDataSet;
+    c.componentDataSet = k.componentDataSet;
+    c.itemExportTitle = k.itemExportTitle;
+    c.componentExportTitle = k.componentExportTitle;
+    c.itemPageOption = k.paramOption;
+    c.componentOption = k.componentOption;
+    c.itemDetails = k.itemDetails;
+    c.itemFormulaWarning = k.headerFormulaWarning;
+    c.componentFormulaWarning = k.lineFormulaWarning;
+    return c;
 }
+
+QString TQuoteBase::lineFormula() const { return lines_ ? lines_->lineFormula() : QString(); }
+
+bool TQuoteBase::storeExtra(DocumentSave &save) { return TDocWindow::storeExtra(save) && lines_->storeExtra(save); }
 
 void TQuoteBase::SetDefault()
 {
     TDocWindow::SetDefault();
-    for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnFilter", "btnUpQuoItem", "btnDownQuoItem"})
+    for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnFilter"})
         bar_->enable(QLatin1String(n), true);
-    bar_->enable(QStringLiteral("btnNewQuoItem"), false);
-    bar_->enable(QStringLiteral("btnDelQuoItem"), false);
+    if (lines_)
+        lines_->setEditState(false);
     if (clientPicker_)
         clientPicker_->setAvailable(false);
     for (auto &b : attachButtons_)
@@ -399,10 +417,10 @@ void TQuoteBase::SetEdit()
 {
     TDocWindow::SetEdit();
     // Copying stores the shown document at once: not while it is being edited.
-    for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnFilter", "btnPrint", "btnUpQuoItem", "btnDownQuoItem"})
+    for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnFilter", "btnPrint"})
         bar_->enable(QLatin1String(n), false);
-    bar_->enable(QStringLiteral("btnNewQuoItem"), true);
-    bar_->enable(QStringLiteral("btnDelQuoItem"), true);
+    if (lines_)
+        lines_->setEditState(true);
     if (clientPicker_)
         clientPicker_->setAvailable(true);
     for (auto &b : attachButtons_)
@@ -474,7 +492,14 @@ void TQuoteBase::prepareHeader()
 
 void TQuoteBase::btnCancelClick()
 {
+    // Cancel drops the lines' changes with the header's: nothing typed during
+    // the edit survives into a later save.
     TDocWindow::btnCancelClick();
+    for (TDocLines *l : TDocWindow::lines())
+        l->cds()->cancelAll();
+    for (TDocLines *l : TDocWindow::lines())
+        if (!l->isSecondLevel())
+            l->reload();
     storedDates_.clear();
     cdsTQuoAfterScroll();
 }
@@ -685,4 +710,13 @@ void TQuoteBase::refreshPrintRows()
                      + Sql::quoted(number));
 }
 
-DataGrid *TQuoteBase::itemGrid() const { return findChild<DataGrid *>(QStringLiteral("dbgrdhTQuoItem")); }
+QWidget *TQuoteBase::componentSide() const
+{
+    // The component grid's tab page holder is the pane beside the items.
+    QWidget *w = lines_ ? lines_->componentGrid() : nullptr;
+    while (w && w->parentWidget() && !qobject_cast<QSplitter *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w && w->parentWidget() ? w : nullptr;
+}
+
+DataGrid *TQuoteBase::itemGrid() const { return lines_ ? lines_->itemGrid() : nullptr; }

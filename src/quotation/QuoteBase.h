@@ -3,6 +3,7 @@
 // delete, copy and the counterparty lookup. A QuoteKind says which kind of
 // document a window edits (quotation or contract); the window classes only
 // declare their kind and add what is really theirs.
+#include "QuoteLines.h"
 #include "shell/DocWindow.h"
 #include "shell/SideBar.h"
 
@@ -19,7 +20,6 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class DropDownButton;
-class TQuoteLines;
 
 struct QuoteKind {
     // Document kind (QuoFlag) and the numbering rule of its numbers.
@@ -83,12 +83,12 @@ public:
     const QuoteKind &kind() const { return kind_; }
     // Shows one given document (also another operator's), for the searches.
     bool showDocument(const QString &number);
-    // The setting of SysAccount read when the window was made.
+    // The setting of SysAccount read when the window was made (0: no component side).
     int accQuoMode() const { return accQuoMode_; }
     QTabWidget *headerPages() const { return pages_; }
     QSplitter *mainSplitter() const { return splitter_; }
     TQuoteLines *lines() const { return lines_; }
-    QString lineFormula() const { return lineFormula_; }
+    QString lineFormula() const;
 
     void btnNewClick() override;
     void btnEditClick() override;
@@ -111,8 +111,6 @@ public:
     void cdsTQuoAfterScroll();
     // The report data set of the header: the shown document alone.
     RecordSet *printRows() const { return printRows_; }
-    bool paramsShown() const { return paramsOn_; }
-    bool componentsShown() const { return componentsOn_; }
 
 signals:
     // The current document changed (the window's own pages reload).
@@ -120,17 +118,18 @@ signals:
 
 protected:
     bool checkRequired() override;
+    bool storeExtra(DocumentSave &save) override;
     // Header values made ready for storing (kept dates, rounded money).
     void prepareHeader();
 
 private:
     static TDocWindow::Config docConfig(const QuoteKind &kind);
     static FieldDecls headerFields(const QuoteKind &kind);
+    static QuoteLinesConfig linesConfig(const QuoteKind &kind);
     void buildBody();
     void buildCopyMenu();
     void buildAttachments();
     void applyCaptions();
-    void readFormulas();
     void readOptions();
     QString listSql() const;
     void attachOpen(const QString &column);
@@ -138,6 +137,7 @@ private:
     void attachBrowse(const QString &column);
     void refreshPrintRows();
     DataGrid *itemGrid() const;
+    QWidget *componentSide() const;
 
     QuoteKind kind_;
     QTabWidget *pages_ = nullptr;
@@ -150,8 +150,7 @@ private:
     QVector<QPointer<QToolButton>> attachButtons_;
     RecordSet *printRows_ = nullptr;
     QString printNumber_;
-    bool paramsOn_ = false, componentsOn_ = false;
-    QString lineFormula_;
+
     int accQuoMode_ = 1;
     bool lookingUp_ = false;
     // Dates as stored when editing began: a cleared date keeps its value.
