@@ -270,7 +270,11 @@ void TQuoteBase::buildBody()
     splitter_->addWidget(linesHolder_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
+    // The kind's grid of documents is not shown here: it gets an empty set of
+    // its own, so that opening many documents builds no grid over them.
     grid_->hide();
+    grid_->setRecordSet(new RecordSet(grid_, QStringLiteral("cdsNoDocuments")));
+    disconnect(cds_, nullptr, grid_, nullptr);
     if (auto *box = qobject_cast<QBoxLayout *>(body))
         box->addWidget(splitter_, 1);
     for (const QString &p : kind_.extraPages) {
