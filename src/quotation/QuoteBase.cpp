@@ -401,8 +401,6 @@ QuoteLinesConfig TQuoteBase::linesConfig(const QuoteKind &k)
 
 QString TQuoteBase::lineFormula() const { return lines_ ? lines_->lineFormula() : QString(); }
 
-bool TQuoteBase::storeExtra(DocumentSave &save) { return TDocWindow::storeExtra(save) && lines_->storeExtra(save); }
-
 void TQuoteBase::SetDefault()
 {
     TDocWindow::SetDefault();
@@ -498,12 +496,9 @@ void TQuoteBase::btnCancelClick()
 {
     // Cancel drops the lines' changes with the header's: nothing typed during
     // the edit survives into a later save.
-    TDocWindow::btnCancelClick();
     for (TDocLines *l : TDocWindow::lines())
         l->cds()->cancelAll();
-    for (TDocLines *l : TDocWindow::lines())
-        if (!l->isSecondLevel())
-            l->reload();
+    TDocWindow::btnCancelClick();
     storedDates_.clear();
     cdsTQuoAfterScroll();
 }

@@ -118,7 +118,6 @@ signals:
 
 protected:
     bool checkRequired() override;
-    bool storeExtra(DocumentSave &save) override;
     // Header values made ready for storing (kept dates, rounded money).
     void prepareHeader();
 
