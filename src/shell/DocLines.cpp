@@ -30,8 +30,11 @@ TDocLines::TDocLines(const Config &c, TDocLines *masterLines, QWidget *gridParen
 
 TDocLines::~TDocLines()
 {
+    // Whichever of a master and its sub-lines goes first, the other forgets it.
     if (masterLines_)
         masterLines_->children_.removeAll(this);
+    for (TDocLines *c : std::as_const(children_))
+        c->masterLines_ = nullptr;
 }
 
 void TDocLines::build(QWidget *gridParent)

@@ -140,8 +140,12 @@ protected:
             ASSERT_TRUE(TestPg::freshDatabase(p, &error)) << error.toStdString();
             ASSERT_TRUE(db().open(p, &error)) << error.toStdString();
         }
+        // A server database is made from a template that has them already.
+        const QStringList have = db().handle().tables();
         for (const char *t : {"TLineDoc", "TLineItem", "TLinePart"}) {
             const TableDef &def = *Schema::builtin().table(QLatin1String(t));
+            if (have.contains(def.name, Qt::CaseInsensitive))
+                continue;
             ASSERT_TRUE(db().exec(Schema::createTableSql(def, db().engine()))) << db().lastError().toStdString();
             for (const IndexDef &i : def.indexes)
                 ASSERT_TRUE(db().exec(Schema::createIndexSql(def, i))) << db().lastError().toStdString();
