@@ -109,6 +109,26 @@ protected:
     {
         createTestTable(QStringLiteral("table TPlusCharge\n  PcID identity\n  QuosACode text 50\n  ItemID int\n"), QStringLiteral("TPlusCharge"));
     }
+    // 增行 and the item's name, quantity and price typed into its grid.
+    void addItem(const QString &name, const char *qty, const char *price)
+    {
+        click(w.get(), "btnNewQuoItem");
+        TDocLines *l = w->lines()->itemLines();
+        for (const auto &[field, text] : {std::pair{"QuosGoodsName", name}, std::pair{"QuosNumber", QString::fromLatin1(qty)},
+                                          std::pair{"QuosPrice", QString::fromLatin1(price)}}) {
+            const int col = l->grid()->columnOf(QLatin1String(field));
+            ASSERT_GE(col, 0) << field;
+            typeIntoCell(l->grid(), l->cds()->recNo(), col, text);
+        }
+    }
+    QStringList itemNames() const
+    {
+        QStringList out;
+        RecordSet *items = w->lines()->items();
+        for (int r = 0; r < items->rowCount(); ++r)
+            out << items->value(r, QStringLiteral("QuosGoodsName")).toString();
+        return out;
+    }
     static int rows(const QString &table, const QString &where) { return count(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + where); }
 
     std::unique_ptr<TfrmQuote> w;
@@ -349,6 +369,69 @@ TEST_P(QuoteTest, TheAccountModeHidesTheComponentSide)
         ASSERT_NE(w->lines()->componentGrid(), nullptr);
         EXPECT_EQ(w->lines()->componentGrid()->isVisible(), mode != 0) << mode;
     }
+}
+
+TEST_P(QuoteTest, HeaderAndItemsAreStoredTogetherOrNotAtAll)
+{
+    open();
+    click(w.get(), "btnNew");
+    typeClient(QStringLiteral("华东电器"));
+    choose("cbbQuoType", QStringLiteral("常规报价"));
+    addItem(QStringLiteral("A"), "2", "10");
+    addItem(QStringLiteral("B"), "1", "5");
+    addItem(QStringLiteral("C"), "1", "1");
+    click(w.get(), "btnSave");
+    ASSERT_FALSE(w->isEditState()) << messages.last().toStdString();
+    const QString no = Sql::quoted(w->cds()->text(QStringLiteral("QuoACode")));
+    // Name, show order and the amount the line formula computed.
+    auto items = [&] {
+        QStringList out;
+        auto q = db().select(QStringLiteral("select QuosGoodsName,QuosShowID,QuosMoney from TQuos where ItemID=0 and QuosACode=") + no
+                             + QStringLiteral(" order by QuosShowID"));
+        while (q && q->next())
+            out << q->value(0).toString() + q->value(1).toString() + QLatin1Char('=') + QString::number(q->value(2).toDouble());
+        return out;
+    };
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("A1=20"), QStringLiteral("B2=5"), QStringLiteral("C3=1")}));
+
+    // Moves stop at the ends of the list with their messages.
+    const struct {
+        const char *button;
+        int row;
+        const char *message;
+    } ends[] = {{"btnUpQuoItem", 0, "当前选择的行已经显示在首行！"}, {"btnDownQuoItem", 2, "当前选择的行已经显示在最后行！"}};
+    for (const auto &e : ends) {
+        w->lines()->items()->setRecNo(e.row);
+        click(w.get(), e.button);
+        EXPECT_EQ(messages.last(), QString::fromUtf8(e.message));
+    }
+
+    // 取消 drops the lines' changes with the header's.
+    click(w.get(), "btnEdit");
+    type(w.get(), "edtQuoTitle", QStringLiteral("改过的主题"));
+    addItem(QStringLiteral("D"), "1", "1");
+    click(w.get(), "btnCancel");
+    EXPECT_EQ(itemNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(w->cds()->text(QStringLiteral("QuoTitle")), QString());
+
+    // A formula the database refuses stores nothing: neither the header nor
+    // any line, and the input stays on screen for another try.
+    exec(QStringLiteral("update DicGrid set Formula='QuosMoney=QuosNumber*' where GridID=16"));
+    w.reset();
+    open();
+    const QString title = QStringLiteral("select QuoTitle from TQuo where QuoACode=") + no;
+    click(w.get(), "btnEdit");
+    type(w.get(), "edtQuoTitle", QStringLiteral("新主题"));
+    addItem(QStringLiteral("D"), "1", "1");
+    messages.clear();
+    click(w.get(), "btnSave");
+    EXPECT_TRUE(w->isEditState());
+    ASSERT_FALSE(messages.log.empty());
+    EXPECT_EQ(messages.log.back().kind, QStringLiteral("error"));
+    EXPECT_EQ(stored(title), QString());
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("A1=20"), QStringLiteral("B2=5"), QStringLiteral("C3=1")}));
+    EXPECT_EQ(edit(w.get(), "edtQuoTitle")->text(), QStringLiteral("新主题"));
+    EXPECT_EQ(itemNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuoteTest, VOSSEL_ENGINES);
