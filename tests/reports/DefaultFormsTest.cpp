@@ -339,7 +339,8 @@ TEST_F(DefaultForms, EveryDefaultTemplatePrintsEveryPartAndResolvesEveryField)
         for (const ReportPage &pg : r.templ().pages)
             for (const ReportBand &b : pg.bands)
                 for (const ReportObject &o : b.objects)
-                    EXPECT_TRUE(printed.contains(&o)) << b.name.toStdString() << "." << o.name.toStdString();
+                    if (r.pageCount() > 1 || !o.visibleExpr.contains(QLatin1String("Page#")))  // continuation lines
+                        EXPECT_TRUE(printed.contains(&o)) << b.name.toStdString() << "." << o.name.toStdString();
     }
 }
 
@@ -405,7 +406,9 @@ TEST_F(DefaultForms, LongQuotationRepeatsItsHeaderOnEveryPage)
     double lastBottom = 0;
     for (int p = 0; p < n; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_EQ(textsOf(r, p, QStringLiteral("CoName")), QStringList{S("苏州恒远机电设备有限公司")});
+        // The letterhead on the first page; the company and the title in the header of the others.
+        EXPECT_EQ(textsOf(r, p, QStringLiteral("CoName")).size(), p == 0 ? 1 : 0);
+        EXPECT_EQ(textsOf(r, p, QStringLiteral("ContTitle")), p == 0 ? QStringList() : QStringList{S("苏州恒远机电设备有限公司  报价单")});
         EXPECT_EQ(textsOf(r, p, QStringLiteral("DocNo")), QStringList{S("报价单号：BJ-070")});
         EXPECT_EQ(textsOf(r, p, QStringLiteral("DocPage")), QStringList{QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(n)});
         EXPECT_EQ(textsOf(r, p, QStringLiteral("PageNo")), QStringList{QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(n)});
