@@ -169,6 +169,7 @@ QVector<Prop> bandProps(const ReportBand &bd, const QStringList &dataSetNames)
         r.text("columnWidth", "栏宽", QString::number(bd.columnWidth));
         r.text("columnGap", "栏距", QString::number(bd.columnGap));
         r.flag("keepTogether", "主从行同页", bd.keepTogether);
+        r.flag("printIfDetailEmpty", "无明细也打印", bd.printIfDetailEmpty);
     }
     if (bd.type == ReportBand::PageHeader || bd.type == ReportBand::PageFooter) {
         r.flag("printOnFirstPage", "首页打印", bd.printOnFirstPage);
@@ -372,6 +373,8 @@ bool setBandProp(ReportBand &b, const QString &key, const QString &v, bool on)
         (key == QLatin1String("columnWidth") ? b.columnWidth : b.columnGap) = n;
     } else if (key == QLatin1String("keepTogether")) {
         b.keepTogether = on;
+    } else if (key == QLatin1String("printIfDetailEmpty")) {
+        b.printIfDetailEmpty = on;
     } else if (key == QLatin1String("printOnFirstPage")) {
         b.printOnFirstPage = on;
     } else if (key == QLatin1String("printOnLastPage")) {

@@ -57,6 +57,19 @@ void TMPonChick::addDetailDataSet(const QString &name, RecordSet *rs, const QStr
     dataSets_.append(Reports::DataSet{name, rs, master, masterFields, detailFields});
 }
 
+void TMPonChick::addQueryDataSet(const QString &name, std::function<QString()> query, const QString &master,
+                                 const QStringList &masterFields, const QStringList &detailFields)
+{
+    Reports::DataSet d{name, nullptr, master, masterFields, detailFields};
+    d.query = std::move(query);
+    for (Reports::DataSet &x : dataSets_)
+        if (x.name.compare(name, Qt::CaseInsensitive) == 0) {
+            x = d;
+            return;
+        }
+    dataSets_.append(d);
+}
+
 void TMPonChick::BuildPrintMenu(QMenu *menu)
 {
     if (!menu)

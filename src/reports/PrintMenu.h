@@ -28,6 +28,10 @@ public:
     void addDataSet(const QString &name, RecordSet *rs);
     void addDetailDataSet(const QString &name, RecordSet *rs, const QString &master, const QStringList &masterFields,
                           const QStringList &detailFields);
+    // A set read when a template is printed, from the statement the function
+    // gives then (e.g. every component of the current document).
+    void addQueryDataSet(const QString &name, std::function<QString()> query, const QString &master = QString(),
+                         const QStringList &masterFields = {}, const QStringList &detailFields = {});
     const QVector<Reports::DataSet> &dataSets() const { return dataSets_; }
 
     // Fills the menu with one entry "mni" + mniID per template of the kind.

@@ -24,6 +24,11 @@ struct DataSet {
     QPointer<RecordSet> rs;
     QString master;
     QStringList masterFields, detailFields;
+    // A set read when the report is prepared (e.g. every component of the
+    // document shown, where the window holds only the current item's): the
+    // statement is asked for then, the rows are the report's own.
+    std::function<QString()> query = {};
+    std::shared_ptr<RecordSet> owned = {};
 };
 
 // Data sets every report has (the company profile, the operator): the caller
@@ -72,6 +77,9 @@ public:
     // master's current masterFields.
     void addDetailDataSet(const QString &name, RecordSet *rs, const QString &master, const QStringList &masterFields,
                           const QStringList &detailFields);
+    // A set read afresh by each prepare() with the statement the function gives.
+    void addQueryDataSet(const QString &name, std::function<QString()> query, const QString &master = QString(),
+                         const QStringList &masterFields = {}, const QStringList &detailFields = {});
     const DataSet *dataSet(const QString &name) const;  // own first, then global; case-insensitive
     void setVariable(const QString &name, const QVariant &value) { vars_.insert(name.toUpper(), value); }
     // The report's date and time (Date, Time variables); now by default.

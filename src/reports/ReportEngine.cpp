@@ -60,6 +60,14 @@ void Report::addDetailDataSet(const QString &name, RecordSet *rs, const QString 
     addDataSet(DataSet{name, rs, master, masterFields, detailFields});
 }
 
+void Report::addQueryDataSet(const QString &name, std::function<QString()> query, const QString &master,
+                             const QStringList &masterFields, const QStringList &detailFields)
+{
+    DataSet d{name, nullptr, master, masterFields, detailFields};
+    d.query = std::move(query);
+    addDataSet(d);
+}
+
 const DataSet *Report::dataSet(const QString &name) const
 {
     const QString n = name.trimmed();
@@ -84,6 +92,14 @@ bool Report::prepare()
 {
     pages_.clear();
     prepared_ = true;
+    for (DataSet &d : dataSets_) {
+        if (!d.query)
+            continue;
+        // A statement that fails leaves the set empty; the report still prints.
+        d.owned = std::make_shared<RecordSet>(nullptr, d.name);
+        d.owned->open(d.query());
+        d.rs = d.owned.get();
+    }
     bool usesTotal = false;
     auto scan = [&usesTotal](const QVector<ReportObject> &objects) {
         for (const ReportObject &o : objects)

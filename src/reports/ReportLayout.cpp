@@ -565,16 +565,34 @@ double Layout::estimateHeight(const Section &s)
     return h;
 }
 
-void Layout::runSection(const Section &s, const QVector<int> &rows)
+bool Layout::hasDetailRows(const Section &s)
 {
-    if (rows.isEmpty() && s.data->rowCount == 0)
-        return;
+    for (const auto &d : s.details)
+        if (!rowsOf(*d).isEmpty())
+            return true;
+    return false;
+}
+
+void Layout::runSection(const Section &s, const QVector<int> &allRows)
+{
     const DataSet *ds = s.data->dataSet.trimmed().isEmpty() ? nullptr : r_.dataSet(s.data->dataSet);
     const QString key = ds ? keyOf(ds->name) : QString();
     auto setRow = [&](int row) {
         if (!key.isEmpty())
             cur_.insert(key, row);
     };
+    // A list of items that have components: rows without detail rows are left out.
+    QVector<int> rows = allRows;
+    if (!s.data->printIfDetailEmpty && !s.details.empty()) {
+        rows.clear();
+        for (int row : allRows) {
+            setRow(row);
+            if (hasDetailRows(s))
+                rows.append(row);
+        }
+    }
+    if (rows.isEmpty() && s.data->rowCount == 0)
+        return;
     const int savedLine = line_;
     const QVector<const ReportBand *> savedReprint = reprint_;
     setRow(rows.isEmpty() ? -1 : rows.first());

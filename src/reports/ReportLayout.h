@@ -69,6 +69,7 @@ private:
     const ReportBand *findBand(const QString &name) const;
     void runSection(const Section &s, const QVector<int> &rows);
     QVector<int> rowsOf(const Section &s);
+    bool hasDetailRows(const Section &s);
     double estimateHeight(const Section &s);
     void accumulate(const ReportBand *dataBand);
     void resetAggs(const ReportBand *owner);

@@ -363,6 +363,7 @@ XmlAttrs bandKnown(const ReportBand &bd)
     add(QStringLiteral("VisibleExpr"), bd.visibleExpr);
     add(QStringLiteral("RowCount"), QString::number(bd.rowCount));
     add(QStringLiteral("KeepTogether"), b(bd.keepTogether));
+    add(QStringLiteral("PrintIfDetailEmpty"), b(bd.printIfDetailEmpty));
     add(QStringLiteral("PrintOnFirstPage"), b(bd.printOnFirstPage));
     add(QStringLiteral("PrintOnLastPage"), b(bd.printOnLastPage));
     add(QStringLiteral("Child"), bd.child);
@@ -522,6 +523,7 @@ void readBand(const XmlElement &e, ReportBand::Type type, ReportBand &bd)
     bd.visibleExpr = a.str("VisibleExpr");
     bd.rowCount = qMax(0, int(a.num("RowCount")));
     bd.keepTogether = a.flag("KeepTogether", false);
+    bd.printIfDetailEmpty = a.flag("PrintIfDetailEmpty", true);
     bd.printOnFirstPage = a.flag("PrintOnFirstPage", true);
     bd.printOnLastPage = a.flag("PrintOnLastPage", true);
     bd.child = a.str("Child");

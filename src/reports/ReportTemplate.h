@@ -134,6 +134,7 @@ struct ReportBand {
     QString visibleExpr;
     int rowCount = 0;             // data bands: at least this many rows, blank ones added
     bool keepTogether = false;    // a master row and its details on one page
+    bool printIfDetailEmpty = true; // false: a row whose detail bands have no rows is left out
     bool printOnFirstPage = true; // page header and footer
     bool printOnLastPage = true;
     QString child;                // the child band printed right after this one
