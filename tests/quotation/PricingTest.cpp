@@ -243,7 +243,7 @@ TEST_P(PricingTest, NewOnAnExistingSheetResetsRatesAndFlagsAndKeepsAmounts)
     const qlonglong item = itemOf100();
     exec(QStringLiteral("insert into TPlusCharge (ItemID,QuosACode,QuosCost,PP2,PP4,PP11,PP2Money,PP4Money,PP11Money,IsCalc2,IsCalc4,IsCalc11,KeTi) "
                         "values (")
-         + Sql::number(item) + ',' + Sql::quoted(kQuo) + QStringLiteral(",7,0.9,0.8,0.7,11,44,1111,0,1,0,'旧壳'))"));
+         + Sql::number(item) + ',' + Sql::quoted(kQuo) + QStringLiteral(",7,0.9,0.8,0.7,11,44,1111,0,1,0,'旧壳')"));
     TPlusChargeSheet sheet;
     sheet.show();
     sheet.setItem(item, kQuo);
@@ -385,10 +385,10 @@ TEST_P(PricingTest, AFormulaNamingAnythingElseIsRefusedBeforeAnythingRuns)
     // Names are taken in any case, the stored column names too; tokens stand apart.
     const struct {
         const char *formula, *sql;
-    } taken[] = {{"pc1*pp2", "( QuosCost * PP2 )"},
-                 {"PC5 + QuosCost - pp11money", "( PP5Money + QuosCost - PP11Money )"},
-                 {"pc1--pc2", "( QuosCost - - PP2Money )"},
-                 {"abs(pc8)/.5", "( abs ( PP8Money ) / 0.5 )"},
+    } taken[] = {{"pc1*pp2", "(QuosCost * PP2)"},
+                 {"PC5 + QuosCost - pp11money", "(PP5Money + QuosCost - PP11Money)"},
+                 {"pc1--pc2", "(QuosCost - - PP2Money)"},
+                 {"abs(pc8)/.5", "(abs ( PP8Money ) / 0.5)"},
                  {"", ""}};
     for (const auto &c : taken) {
         const Charge::Expr e = Charge::formulaSql(QString::fromUtf8(c.formula), db().engine());
@@ -456,7 +456,11 @@ TEST_P(PricingTest, TheRatesWindowKeepsTemplatesAndFormulas)
 
         // Formulas: a forbidden one is not stored; 默认 brings the shipped ones back.
         auto *gs05 = edit(w, "edtFjGS05");
-        ASSERT_NE(gs05, nullptr);
+        if (!gs05) {
+            ADD_FAILURE() << "no edtFjGS05";
+            d->close();
+            return int(QDialog::Rejected);
+        }
         EXPECT_EQ(gs05->text(), QStringLiteral("pc1+pc2+pc3+pc4"));
         EXPECT_EQ(edit(w, "edtFjGS01"), nullptr);
         type(w, "edtFjGS05", QStringLiteral("pc1+QuosACode"));
