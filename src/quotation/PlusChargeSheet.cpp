@@ -173,7 +173,7 @@ void TPlusChargeSheet::FitFjCaption()
         const QString caption = has ? captions_->text(QStringLiteral("FjXM") + two(n)) : QString();
         captionLabels_[n - 1]->setText(caption.isEmpty() ? QString::fromUtf8(Charge::defaultLine(n).caption) : caption);
         QString source = has ? captions_->text(QStringLiteral("FjLY") + two(n)) : QString();
-        if (n == 1)
+        if (n == 1 && source.isEmpty())
             source = QStringLiteral("承继元件合计金额");
         else if (n == 4)
             source = QStringLiteral("手工录入此金额");
