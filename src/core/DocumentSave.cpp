@@ -37,6 +37,13 @@ bool DocumentSave::join(RecordSet &rs)
     return true;
 }
 
+bool DocumentSave::include(RecordSet &rs)
+{
+    if (failed_ || committed_)
+        return false;
+    return join(rs);
+}
+
 bool DocumentSave::fail(const QString &error)
 {
     if (failed_)

@@ -27,6 +27,9 @@ public:
     DocumentSave(const DocumentSave &) = delete;
     DocumentSave &operator=(const DocumentSave &) = delete;
 
+    // Takes a record set into the save now, so that changes made to it before
+    // its first step are undone with the rest when the save fails.
+    bool include(RecordSet &rs);
     // Each step returns false once the save has failed and then does nothing.
     // A record set not named at construction joins at its first step.
     // Sends rs's pending changes; the first rejected row fails the save.
@@ -42,6 +45,8 @@ public:
     bool commit();
     // Gives up: rolls back and restores now.
     void cancel();
+    // Gives up for a reason found by the caller (lastError() tells it); false.
+    bool abort(const QString &reason) { return fail(reason); }
 
     bool failed() const { return failed_; }
     bool committed() const { return committed_; }

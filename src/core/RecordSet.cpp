@@ -719,13 +719,16 @@ void RecordSet::restore(const Snapshot &s)
 void RecordSet::rebuildView(bool keepCurrent)
 {
     const int curIdx = keepCurrent && cur_ >= 0 && cur_ < rowCount() ? view_[size_t(cur_)] : -1;
+    // New rows pass the filters, unless the set shows the rows of one owner at
+    // a time (sub-lines of the current line: new ones of other lines stay hidden).
+    const bool filterNew = property("filterNewRows").toBool();
     view_.clear();
     view_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
         const Row &r = rows_[i];
         if (!r.alive)
             continue;
-        if (r.state != Inserted && ((filter_ && !filter_(r.values)) || (rowFilter_ && !rowFilter_(int(i)))))
+        if ((r.state != Inserted || filterNew) && ((filter_ && !filter_(r.values)) || (rowFilter_ && !rowFilter_(int(i)))))
             continue;
         view_.push_back(int(i));
     }

@@ -4,6 +4,7 @@
 // side (tab 项目构件 with its own toolbar). Items and components live in TQuos
 // on two levels; the owning document window stores them with its header in one
 // save, and this widget adds the line formula to that save.
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,7 @@ class DataGrid;
 class DocumentSave;
 class QSplitter;
 class QTabWidget;
+class QToolButton;
 class RecordSet;
 class TDocLines;
 class TDocWindow;
@@ -116,6 +118,11 @@ signals:
     void currentItemChanged();
 
 private:
+    QString number() const;
+    bool applyFormula(DocumentSave &save, bool components);
+    bool moveLine(TDocLines *lines, int step, const QString &code);
+    void updateComponentBar();
+
     QuoteLinesConfig cfg_;
     TDocWindow *owner_;
     TDocLines *items_ = nullptr;
@@ -128,7 +135,8 @@ private:
     QTabWidget *paramTabs_ = nullptr;
     QSplitter *splitter_ = nullptr;
     TQuoteItemPage *itemPage_ = nullptr;
-    QString formula_;
+    QString formula_, itemFormula_;
     bool edit_ = false;
     bool componentEditing_ = false;
+    QHash<QString, QToolButton *> lineButtons_;  // on the window's toolbar
 };

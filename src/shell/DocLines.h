@@ -77,6 +77,8 @@ public:
     // Re-reads the lines of the current header (a second level re-reads every
     // sub-line of the document). False with the engine's message shown.
     bool reload();
+    // The same, then the line at this position (0-based) becomes current.
+    bool reloadAt(int position);
     // Shows the sub-lines of the master's current line (second level).
     void followMaster();
 
@@ -99,8 +101,8 @@ public:
     bool isStored(int row) const;
     QVariant idOf(int row) const;
 
-    // The document number changed from one value to another at save.
-    bool carryNumber(DocumentSave &save, const QVariant &from, const QVariant &to);
+    // Every line gets the document's number (drawn again at save).
+    bool carryNumber(DocumentSave &save, const QVariant &to);
     // Stores the lines inside the window's save: show order renumbered,
     // identities of new master lines carried, pending changes applied.
     bool store(DocumentSave &save);

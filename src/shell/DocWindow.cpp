@@ -47,11 +47,11 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
         printMenu_->addDataSet(c.reportDataSet, cds_);
     attachPrintMenu(bar_->button(QStringLiteral("btnPrint")), printMenu_);
     bottom_ = new BottomBar(this, metaObject()->className());
-    auto *body = new QVBoxLayout;
-    body->addWidget(header_);
-    body->addWidget(grid_, 1);
+    body_ = new QVBoxLayout;
+    body_->addWidget(header_);
+    body_->addWidget(grid_, 1);
     auto *h = new QHBoxLayout;
-    h->addLayout(body, 1);
+    h->addLayout(body_, 1);
     h->addWidget(side_);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -91,6 +91,8 @@ void TDocWindow::SetDefault()
     bar_->enable(QStringLiteral("btnPrint"), WindowRules::printAllowed(cfg_.codes.printCode));
     binder_->setReadOnly(true);
     form_->setEditState(false);
+    setLinesState(false);
+    emit editStateChanged(false);
 }
 
 void TDocWindow::SetEdit()
@@ -105,6 +107,8 @@ void TDocWindow::SetEdit()
     bar_->enable(QStringLiteral("btnClose"), true);
     binder_->setReadOnly(false);
     form_->setEditState(true);
+    setLinesState(true);
+    emit editStateChanged(true);
 }
 
 void TDocWindow::FormShow()
@@ -202,9 +206,11 @@ bool TDocWindow::checkRequired()
 void TDocWindow::btnSaveClick()
 {
     binder_->post();
+    for (DataBinder *b : postBinders_)
+        b->post();
     if (!checkRequired())
         return;
-    if (NewFlag && !cfg_.numberField.isEmpty()) {
+    if (NewFlag && !cfg_.numberField.isEmpty() && !cfg_.keepNumberIfFree) {
         // Drawn again so that two workstations never store the same number.
         QString number;
         if (!drawNumber(number))
@@ -223,6 +229,9 @@ void TDocWindow::btnCancelClick()
     binder_->refresh();
     SetDefault();
     NewFlag = false;
+    // Lines typed during the edit are dropped with it.
+    for (TDocLines *l : lines_)
+        l->reload();
     updateAuditCaption();
 }
 
@@ -236,8 +245,12 @@ void TDocWindow::btnDelClick()
         return;
     if (!Msg::ask(WindowRules::deleteQuestion()))
         return;
-    cds_->remove();
-    reportApply(cds_);
+    if (lines_.isEmpty()) {
+        cds_->remove();
+        reportApply(cds_);
+    } else {
+        deleteDocument();
+    }
     updateAuditCaption();
 }
 
@@ -313,15 +326,87 @@ void TDocWindow::btnFindClick()
 
 void TDocWindow::btnCloseClick() { closeTabWindow(this); }
 
-void TDocWindow::addLines(TDocLines *lines) { lines_.append(lines); }
-void TDocWindow::addLineButtons(TDocLines *lines, const LineButtons &names) { lineButtons_.append({lines, names}); }
-void TDocWindow::addBodyWidget(QWidget *w, int stretch)
+
+// ---------------------------------------------------------------------------
+// Documents with lines
+
+void TDocWindow::addLines(TDocLines *lines)
 {
-    if (body_)
-        body_->addWidget(w, stretch);
+    if (lines_.contains(lines))
+        return;
+    lines_.append(lines);
+    lines->setEditable(edit_);
+    if (!lines->config().reportDataSet.isEmpty()) {
+        // Lines print as details of their master's data set.
+        QString master;
+        QStringList masterFields, detailFields;
+        if (TDocLines *up = lines->masterLines()) {
+            master = up->config().reportDataSet;
+        } else {
+            master = cfg_.reportDataSet;
+        }
+        for (const TDocLines::Link &l : lines->config().links) {
+            masterFields << l.masterField;
+            detailFields << l.field;
+        }
+        if (master.isEmpty())
+            printMenu_->addDataSet(lines->config().reportDataSet, lines->cds());
+        else
+            printMenu_->addDetailDataSet(lines->config().reportDataSet, lines->cds(), master, masterFields, detailFields);
+    }
+    if (shown_)
+        lines->reload();
 }
+
+void TDocWindow::addLineButtons(TDocLines *lines, const LineButtons &names)
+{
+    const struct {
+        QString name;
+        const char *caption;
+        bool (TDocLines::*fn)();
+    } buttons[] = {{names.add, "增行 &U", &TDocLines::addRow},
+                   {names.del, "删行 &I", &TDocLines::deleteRow},
+                   {names.up, "上移 &U", &TDocLines::moveUp},
+                   {names.down, "下移 &D", &TDocLines::moveDown}};
+    for (const auto &b : buttons) {
+        if (b.name.isEmpty())
+            continue;
+        // Beside the document commands, before 保存.
+        QToolButton *t = insertCommand(b.name, QString::fromUtf8(b.caption));
+        auto fn = b.fn;
+        connect(t, &QToolButton::clicked, this, [lines, fn] { (lines->*fn)(); });
+    }
+    lineButtons_.append({lines, names});
+    setLinesState(edit_);
+}
+
+void TDocWindow::addBodyWidget(QWidget *w, int stretch) { body_->addWidget(w, stretch); }
+
 void TDocWindow::addSaveStep(std::function<bool(DocumentSave &)> step) { saveSteps_.append(std::move(step)); }
-bool TDocWindow::storeDocument() { return reportApply(cds_); }
+
+void TDocWindow::setLinesState(bool edit)
+{
+    for (TDocLines *l : lines_)
+        l->setEditable(edit);
+    for (const auto &lb : lineButtons_)
+        for (const QString &n : {lb.second.add, lb.second.del, lb.second.up, lb.second.down})
+            if (QToolButton *b = n.isEmpty() ? nullptr : bar_->findChild<QToolButton *>(n))
+                b->setEnabled(edit);
+    if (lines_.isEmpty())
+        return;
+    // Lines follow the current document: it cannot change while they are edited.
+    for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast"})
+        bar_->enable(QLatin1String(n), !edit);
+    grid_->setEnabled(!edit);
+}
+
+bool TDocWindow::numberTaken(const QString &number) const
+{
+    if (cfg_.numberField.isEmpty() || number.isEmpty())
+        return false;
+    return RecordExists(cfg_.table, cfg_.numberField, number);
+}
+
 bool TDocWindow::storeExtra(DocumentSave &save)
 {
     for (const auto &step : saveSteps_)
@@ -329,8 +414,124 @@ bool TDocWindow::storeExtra(DocumentSave &save)
             return false;
     return true;
 }
-void TDocWindow::afterStored() {}
-bool TDocWindow::numberTaken(const QString &number) const
+
+bool TDocWindow::saveOnce(QString *error)
 {
-    return RecordExists(cfg_.table, cfg_.numberField, number);
+    QVector<int> positions;
+    for (TDocLines *l : lines_)
+        positions << l->cds()->recNo();
+    DocumentSave save(db(), {cds_});
+    for (TDocLines *l : lines_)
+        save.include(*l->cds());
+    const QVariant number = cfg_.numberField.isEmpty() ? QVariant() : cds_->value(cfg_.numberField);
+    bool ok = save.apply(*cds_);
+    for (TDocLines *l : lines_)
+        ok = ok && (number.isNull() || l->carryNumber(save, number)) && l->store(save);
+    ok = ok && storeExtra(save) && save.commit();
+    if (!ok) {
+        *error = save.lastError();
+        return false;
+    }
+    lastPositions_ = positions;
+    return true;
+}
+
+bool TDocWindow::storeDocument()
+{
+    const bool isNew = cds_->rowState(cds_->recNo()) == RecordSet::Inserted;
+    const bool numbered = isNew && !cfg_.numberField.isEmpty();
+    // A number another workstation stored meanwhile is drawn again.
+    if (numbered && numberTaken(text(cfg_.numberField)) && !redrawNumber())
+        return false;
+    QString error;
+    for (int attempt = 0;; ++attempt) {
+        if (saveOnce(&error))
+            break;
+        // The unique index refused the number: it was taken since it was drawn.
+        if (numbered && attempt < 5 && db().isOpen() && numberTaken(text(cfg_.numberField))) {
+            if (!redrawNumber())
+                return false;
+            continue;
+        }
+        binder_->refresh();
+        Msg::error(QStringLiteral("保存失败，数据没有写入数据库！\n%1").arg(error));
+        return false;
+    }
+    binder_->refresh();
+    afterStored();
+    return true;
+}
+
+bool TDocWindow::redrawNumber()
+{
+    QString number;
+    if (!drawNumber(number))
+        return false;
+    cds_->setValue(cfg_.numberField, number);
+    binder_->refresh();
+    return true;
+}
+
+void TDocWindow::afterStored()
+{
+    // Computed columns (a line formula) and the goods of new lines are read back.
+    for (int i = 0; i < lines_.size(); ++i)
+        lines_[i]->reloadAt(lastPositions_.value(i, -1));
+}
+
+bool TDocWindow::deleteDocument()
+{
+    const QString number = text(cfg_.numberField);
+    DocumentSave save(db(), {cds_});
+    QStringList done;
+    bool ok = true;
+    for (TDocLines *l : lines_) {
+        const TDocLines::Config &c = l->config();
+        const QString key = c.table + QLatin1Char('.') + c.numberField;
+        if (c.numberField.isEmpty() || done.contains(key, Qt::CaseInsensitive))
+            continue;
+        done << key;
+        ok = ok && save.exec(QStringLiteral("delete from ") + c.table + QStringLiteral(" where ") + c.numberField + QLatin1Char('=')
+                             + Sql::quoted(number));
+    }
+    ok = ok && deleteExtra(save, number);
+    if (ok)
+        cds_->remove();
+    ok = ok && save.apply(*cds_) && save.commit();
+    if (!ok) {
+        Msg::error(QStringLiteral("删除失败，数据没有改变！\n%1").arg(save.lastError()));
+        binder_->refresh();
+        return false;
+    }
+    for (TDocLines *l : lines_)
+        l->reload();
+    return true;
+}
+
+bool TDocWindow::deleteExtra(DocumentSave &save, const QString &number)
+{
+    for (const auto &step : deleteSteps_)
+        if (!step(save, number))
+            return false;
+    return true;
+}
+
+void TDocWindow::addDeleteStep(std::function<bool(DocumentSave &, const QString &)> step) { deleteSteps_.append(std::move(step)); }
+
+QToolButton *TDocWindow::insertCommand(const QString &name, const QString &caption)
+{
+    auto *b = new QToolButton(bar_);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *before = nullptr;
+    if (QToolButton *save = bar_->button(QStringLiteral("btnSave")))
+        for (QAction *a : bar_->actions())
+            if (bar_->widgetForAction(a) == save)
+                before = a;
+    if (before)
+        bar_->insertWidget(before, b);
+    else
+        bar_->addWidget(b);
+    return b;
 }

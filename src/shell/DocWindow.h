@@ -52,6 +52,7 @@ public:
     TDocWindow(const Config &c, QWidget *parent = nullptr);
 
     bool NewFlag = false;
+    const Config &config() const { return cfg_; }
     RecordSet *cds() const { return cds_; }
     DataGrid *grid() const { return grid_; }
     DataBinder *binder() const { return binder_; }
@@ -65,10 +66,17 @@ public:
     const QVector<TDocLines *> &lines() const { return lines_; }
     // 增行, 删行, 上移, 下移 on the toolbar after 删除, acting on lines in edit state.
     void addLineButtons(TDocLines *lines, const LineButtons &names);
+    // Bound controls of line fields, written into their rows before a save.
+    void addPostBinder(DataBinder *binder) { postBinders_.append(binder); }
+    // A command button on the toolbar before 保存 (line commands).
+    QToolButton *insertCommand(const QString &name, const QString &caption);
     // Places a widget (the line grids) below the header.
     void addBodyWidget(QWidget *w, int stretch = 1);
     // A statement run inside the save after the lines (a line formula).
     void addSaveStep(std::function<bool(DocumentSave &)> step);
+    // Statements run inside 删除 of a document with lines, after its lines
+    // were deleted and before the header (rows of other tables that name it).
+    void addDeleteStep(std::function<bool(DocumentSave &, const QString &number)> step);
     TMPonChick *printMenu() const { return printMenu_; }
     SideBar *sidePanel() const { return side_; }
     TgsRecNo &recNo() { return recNo_; }
@@ -96,6 +104,10 @@ public:
     // The caption of 审核 for the current record.
     void updateAuditCaption();
 
+signals:
+    // SetEdit (true) or SetDefault (false) ran: parts of the window follow.
+    void editStateChanged(bool edit);
+
 protected:
     // The window's own defaults of a new document (start time ...).
     virtual void presetNew() {}
@@ -112,7 +124,12 @@ protected:
     // After a stored save: lines re-read, current line kept.
     virtual void afterStored();
     // True when another document already stored the number.
-    bool numberTaken(const QString &number) const;
+    virtual bool numberTaken(const QString &number) const;
+    // Deletes the current document with its lines in one transaction.
+    bool deleteDocument();
+    virtual bool deleteExtra(DocumentSave &save, const QString &number);
+    // Line grids writable and line commands enabled in edit state.
+    void setLinesState(bool edit);
     void showEvent(QShowEvent *e) override;
     QString text(const QString &field) const { return cds_->text(field); }
 
@@ -134,5 +151,11 @@ protected:
     QVector<std::function<bool(DocumentSave &)>> saveSteps_;
     QVector<QPair<TDocLines *, LineButtons>> lineButtons_;
     class QVBoxLayout *body_ = nullptr;
-    QString shownNumber_;  // the number shown before the save drew it again
+    QVector<std::function<bool(DocumentSave &, const QString &)>> deleteSteps_;
+    QVector<int> lastPositions_;
+    QVector<DataBinder *> postBinders_;  // current line of each set before the save
+
+private:
+    bool saveOnce(QString *error);
+    bool redrawNumber();
 };
