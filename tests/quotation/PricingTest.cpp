@@ -8,6 +8,8 @@
 #include "quotation/KetiFrm.h"
 #include "quotation/PlusCharge.h"
 #include "quotation/PlusChargeSheet.h"
+#include "quotation/QuoteFrm.h"
+#include "quotation/QuoteLines.h"
 #include "reports/PrintMenu.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MessageBoxes.h"
@@ -597,6 +599,40 @@ TEST_P(PricingTest, TheCostSheetPrintsLinesRatesAmountsAndTheCostInCapitals)
             dump += row.join(QLatin1Char('|')) + QLatin1Char('\n');
         EXPECT_TRUE(printed(w)) << w.join(QLatin1Char(' ')).toStdString() << "\n" << dump.toStdString();
     }
+}
+
+TEST_P(PricingTest, TheQuotationWindowShowsTheCurrentItemsSheetAndPricesItsItems)
+{
+    setConfig("Y01QP001", true);
+    exec(QStringLiteral("insert into TQuo (QuoFlag,QuoACode,QuoType,QuoDate,QuoMaker) values ('报价单',") + Sql::quoted(kQuo)
+         + QStringLiteral(",'常规报价',") + Sql::date(QDate(2026, 3, 9), db().dialect()) + ',' + Sql::quoted(loginState().operatorName) + ')');
+    const qlonglong a = itemOf100();
+    const qlonglong b = addLine(0, 0, QStringLiteral("乙"));
+    addLine(b, 7.5);
+    exec(QStringLiteral("insert into TPlusCharge (ItemID,QuosACode,PP11Money) values (") + Sql::number(b) + ',' + Sql::quoted(kQuo)
+         + QStringLiteral(",222)"));
+    TfrmQuote w;
+    w.resize(1400, 900);
+    w.show();
+    TPlusChargeSheet *sheet = w.lines()->chargeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(w.lines()->items()->value(QStringLiteral("QuosItemID")).toLongLong(), a);
+    EXPECT_TRUE(sheet->charges()->isEmpty());
+    EXPECT_FALSE(sheet->isEditState());
+
+    click(sheet, "btnNewPlusCharge");
+    type(sheet, "edtPP4Money", QStringLiteral("50"));
+    click(sheet, "btnCalcPlusCharge");
+    click(sheet, "btnSavePlusCharge");
+    expectAmounts(a, kExample, "window");
+
+    // The next item shows its own sheet; 汇算 of the item page prices it from its components.
+    click(&w, "btnNextQuoItem");
+    EXPECT_EQ(edit(sheet, "edtPP11Money")->text(), QStringLiteral("222.00"));
+    click(&w, "btnCalcQuoItem");
+    EXPECT_NEAR(db().scalar(QStringLiteral("select QuosPrice from TQuos where QuosItemID=") + Sql::number(b)).toDouble(), 7.5, 1e-9);
+    click(&w, "btnFirstQuoItem");
+    EXPECT_EQ(edit(sheet, "edtPP11Money")->text(), QStringLiteral("237.49"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PricingTest, VOSSEL_ENGINES);
