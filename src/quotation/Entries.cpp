@@ -2,6 +2,7 @@
 
 #include "ChooseClientOrSupplierFrm.h"
 #include "ChooseGoodsForBillFrm.h"
+#include "FjCalcFrm.h"
 #include "KetiFrm.h"
 #include "QuoteFrm.h"
 #include "shell/MainFrm.h"
@@ -16,6 +17,8 @@ void registerEntries()
     Modules::registerWindow(QStringLiteral("TfrmQuote"), [](QWidget *parent) -> QWidget * { return new TfrmQuote(parent); });
     // The quotation window's side bar opens the casing window for upkeep only.
     Modules::registerAction(QStringLiteral("ShowKeTi"), [] { ShowKeTi(frmMain()); });
+    // ... and the rates window without its 选择.
+    Modules::registerAction(QStringLiteral("ShowFjCalc"), [] { ShowFjCalc(frmMain()); });
     // Grid cells of button style 18 open the goods picker (made on first need
     // when no module window made it before).
     TDropDownForm::registerButtonStyle(18, []() -> TDropDownForm * {

@@ -1,5 +1,7 @@
 #include "QuoteLines.h"
 
+#include "PlusCharge.h"
+#include "PlusChargeSheet.h"
 #include "QuoteFormula.h"
 #include "QuoteItemPage.h"
 #include "core/Database.h"
@@ -130,6 +132,11 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
         on(QStringLiteral("btnPrior") + s, &TQuoteLines::btnPriorQuoItemClick);
         on(QStringLiteral("btnNext") + s, &TQuoteLines::btnNextQuoItemClick);
         on(QStringLiteral("btnLast") + s, &TQuoteLines::btnLastQuoItemClick);
+        // 汇算: the current item's unit price from its components.
+        connect(itemBar_->button(QStringLiteral("btnCalc") + s), &QToolButton::clicked, this,
+                [this] { Charge::CalcQuoItemPrice(items_->cds()); });
+        chargeSheet_ = TPlusChargeSheet::attach(chargePage_, items_->cds());
+        chargeSheet_->addReportDataSets(owner->printMenu());
         itemPage_ = new TQuoteItemPage(items_->cds(), paramTabs_);
         owner->addPostBinder(itemPage_->binder());
         paramTabs_->addTab(itemPage_->picturePage(), QStringLiteral("项目图片"));

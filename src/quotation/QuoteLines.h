@@ -18,6 +18,7 @@ class RecordSet;
 class TDocLines;
 class TDocWindow;
 class TMPonChick;
+class TPlusChargeSheet;
 class TQuoteItemPage;
 
 // What differs between the quotation and the contract window.
@@ -75,6 +76,9 @@ public:
     TMPonChick *componentPrintMenu() const { return componentPrint_; }
     // The 附加费用 tab of the 项目参数 page, where the charge sheet goes.
     QWidget *chargePage() const { return chargePage_; }
+    // The current item's extra-charge sheet on that tab (null without the
+    // item-detail page).
+    TPlusChargeSheet *chargeSheet() const { return chargeSheet_; }
     QTabWidget *itemTabs() const { return itemTabs_; }
     QTabWidget *paramTabs() const { return paramTabs_; }
     // The line formula (Formula of the component layout), read at creation.
@@ -131,6 +135,7 @@ private:
     CommandBar *itemBar_ = nullptr;
     TMPonChick *componentPrint_ = nullptr;
     QWidget *chargePage_ = nullptr;
+    TPlusChargeSheet *chargeSheet_ = nullptr;
     QTabWidget *itemTabs_ = nullptr;
     QTabWidget *paramTabs_ = nullptr;
     QSplitter *splitter_ = nullptr;
