@@ -43,8 +43,7 @@ TfrmPactWarning::TfrmPactWarning(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmPactWarning"));
     setWindowTitle(QStringLiteral("合同预警"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(462, 297);
+    setFixedSize(462, 297);
     if (const QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
