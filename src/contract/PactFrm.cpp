@@ -3,6 +3,7 @@
 #include "PactPAndRsPage.h"
 #include "PactPages.h"
 #include "PactWarningPage.h"
+#include "core/RecordSet.h"
 #include "quotation/QuoteLines.h"
 #include "reports/PrintMenu.h"
 
@@ -123,7 +124,15 @@ TfrmPact::TfrmPact(QWidget *parent) : TQuoteBase(pactKind(), QStringLiteral("frm
     pages_->setRecNo(&recNo());
     // The kind-21 templates see the contract's own data sets as well.
     pages_->printMenu()->addDataSet(kind().headerDataSet, printRows());
-    connect(this, &TQuoteBase::documentChanged, pages_, &TPactPages::load);
+    // A record being added on a page survives the list being read again; only
+    // another contract reloads the pages.
+    connect(this, &TQuoteBase::documentChanged, this, [this](const QString &number) {
+        TPactPAndRsPage *ppr = pages_->payments();
+        if (number != ppr->contractNumber() || !ppr->cds()->isOpen())
+            pages_->load(number);
+        else
+            ppr->refreshContract();
+    });
 }
 
 TfrmPact::~TfrmPact()

@@ -17,6 +17,8 @@ public:
     double balance() const { return money_ - received(); }
     // A record counts as paid when its direction says so, else as received.
     static bool isPayment(const QString &direction);
+    // Reads the contract's amount and counterparty again (after it was saved).
+    void refreshContract() { readContract(); }
 
 protected:
     void presetNew() override;
