@@ -1,0 +1,22 @@
+#include "Entries.h"
+
+#include "PactFrm.h"
+#include "PactWarningFrm.h"
+#include "shell/MainFrm.h"
+#include "shell/Modules.h"
+#include "widgets/MessageBoxes.h"
+
+#include <memory>
+
+namespace Contract {
+void registerEntries()
+{
+    // 合同管理 and 合同业务 open the contract window.
+    Modules::registerWindow(QStringLiteral("TfrmPact"), [](QWidget *parent) -> QWidget * { return new TfrmPact(parent); });
+    // Made when asked for and freed when it closes.
+    Modules::registerAction(QStringLiteral("TfrmPactWarning"), [] {
+        auto w = std::make_unique<TfrmPactWarning>(frmMain());
+        Modal::exec(w.get());
+    });
+}
+}  // namespace Contract
