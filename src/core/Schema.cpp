@@ -72,15 +72,26 @@ bool Schema::parse(const QString &text, QString *error)
             cur = &tables_.last();
             continue;
         }
+        if (w[0] == QLatin1String("extend")) {
+            // Indexes for a table of another file, which may come later in name order.
+            if (w.size() != 2)
+                return fail(QStringLiteral("extend NAME"));
+            extensions_.append(TableDef{w[1], store, {}, {}});
+            cur = &extensions_.last();
+            continue;
+        }
         if (!cur)
             return fail(QStringLiteral("column outside a table"));
+        const bool extension = !extensions_.isEmpty() && cur == &extensions_.last();
+        if (extension && w[0] != QLatin1String("index"))
+            return fail(QStringLiteral("extend adds indexes only"));
         if (w[0] == QLatin1String("index")) {
             // index NAME COL[,COL...] [unique]
             if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3] != QLatin1String("unique")))
                 return fail(QStringLiteral("index NAME COL[,COL...] [unique]"));
             IndexDef ix{w[1], w[2].split(QLatin1Char(','), Qt::SkipEmptyParts), w.size() == 4};
             for (const QString &c : ix.columns)
-                if (!cur->column(c))
+                if (!extension && !cur->column(c))
                     return fail(QStringLiteral("index on unknown column ") + c);
             cur->indexes.append(ix);
             continue;
@@ -135,6 +146,34 @@ bool Schema::loadFolder(const QString &folder, QString *error)
             return false;
         }
     }
+    return resolveExtensions(error);
+}
+
+bool Schema::resolveExtensions(QString *error)
+{
+    for (const TableDef &x : std::as_const(extensions_)) {
+        const auto it = byName_.constFind(x.name.toLower());
+        if (it == byName_.constEnd()) {
+            if (error)
+                *error = QStringLiteral("extend of unknown table ") + x.name;
+            return false;
+        }
+        TableDef &t = tables_[*it];
+        for (const IndexDef &ix : x.indexes) {
+            for (const QString &c : ix.columns)
+                if (!t.column(c)) {
+                    if (error)
+                        *error = QStringLiteral("index %1 on unknown column %2.%3").arg(ix.name, x.name, c);
+                    return false;
+                }
+            bool known = false;
+            for (const IndexDef &have : std::as_const(t.indexes))
+                known = known || have.name.compare(ix.name, Qt::CaseInsensitive) == 0;
+            if (!known)
+                t.indexes.append(ix);
+        }
+    }
+    extensions_.clear();
     return true;
 }
 
@@ -256,4 +295,8 @@ static Schema &builtinSchema()
 
 const Schema &Schema::builtin() { return builtinSchema(); }
 
-bool Schema::extendBuiltin(const QString &text, QString *error) { return builtinSchema().parse(text, error); }
+bool Schema::extendBuiltin(const QString &text, QString *error)
+{
+    Schema &s = builtinSchema();
+    return s.parse(text, error) && s.resolveExtensions(error);
+}
