@@ -11,6 +11,10 @@ class CommandBar : public QToolBar {
 public:
     explicit CommandBar(QWidget *parent = nullptr);
     QToolButton *add(const QString &name, const QString &caption);
+    // A button placed before another one (at the end when before is unknown).
+    QToolButton *insert(const QString &before, const QString &name, const QString &caption);
+    // Hides or shows a button with its place on the bar.
+    void setButtonVisible(const QString &name, bool visible);
     QToolButton *button(const QString &name) const { return buttons_.value(name); }
     void enable(const QString &name, bool on);
 

@@ -5,6 +5,8 @@
 #include "reports/PrintMenu.h"
 #include "spreadsheet/GridExport.h"
 #include "widgets/GridStyle.h"
+#include "core/DocumentSave.h"
+#include "DocLines.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -310,3 +312,25 @@ void TDocWindow::btnFindClick()
 }
 
 void TDocWindow::btnCloseClick() { closeTabWindow(this); }
+
+void TDocWindow::addLines(TDocLines *lines) { lines_.append(lines); }
+void TDocWindow::addLineButtons(TDocLines *lines, const LineButtons &names) { lineButtons_.append({lines, names}); }
+void TDocWindow::addBodyWidget(QWidget *w, int stretch)
+{
+    if (body_)
+        body_->addWidget(w, stretch);
+}
+void TDocWindow::addSaveStep(std::function<bool(DocumentSave &)> step) { saveSteps_.append(std::move(step)); }
+bool TDocWindow::storeDocument() { return reportApply(cds_); }
+bool TDocWindow::storeExtra(DocumentSave &save)
+{
+    for (const auto &step : saveSteps_)
+        if (!step(save))
+            return false;
+    return true;
+}
+void TDocWindow::afterStored() {}
+bool TDocWindow::numberTaken(const QString &number) const
+{
+    return RecordExists(cfg_.table, cfg_.numberField, number);
+}

@@ -12,8 +12,12 @@
 #include "widgets/DataGrid.h"
 
 #include <QHash>
+#include <QVector>
 #include <QWidget>
+#include <functional>
 
+class DocumentSave;
+class TDocLines;
 class TMPonChick;
 
 class TDocWindow : public QWidget {
@@ -37,6 +41,13 @@ public:
         int printId = -1;         // print kind of the 打印 menu
         QString reportDataSet;    // name of the documents in print templates
         SideBarDecl side;
+        // A new document keeps the number shown since 新建 unless another
+        // workstation stored it meanwhile (otherwise it is drawn again at save).
+        bool keepNumberIfFree = false;
+    };
+    // Object names of the line commands a window puts on its toolbar.
+    struct LineButtons {
+        QString add, del, up, down;
     };
     TDocWindow(const Config &c, QWidget *parent = nullptr);
 
@@ -48,7 +59,16 @@ public:
     BottomBar *bottom() const { return bottom_; }
     QWidget *header() const { return header_; }
     FieldForm *form() const { return form_; }
-    // Detail sets (lines) are added here by the windows that have them.
+    // Detail lines stored with the header in the window's save; the first
+    // added is the first level, a second level after its master.
+    void addLines(TDocLines *lines);
+    const QVector<TDocLines *> &lines() const { return lines_; }
+    // 增行, 删行, 上移, 下移 on the toolbar after 删除, acting on lines in edit state.
+    void addLineButtons(TDocLines *lines, const LineButtons &names);
+    // Places a widget (the line grids) below the header.
+    void addBodyWidget(QWidget *w, int stretch = 1);
+    // A statement run inside the save after the lines (a line formula).
+    void addSaveStep(std::function<bool(DocumentSave &)> step);
     TMPonChick *printMenu() const { return printMenu_; }
     SideBar *sidePanel() const { return side_; }
     TgsRecNo &recNo() { return recNo_; }
@@ -82,9 +102,17 @@ protected:
     virtual bool checkRequired();
     virtual void openFindPage() {}
     bool drawNumber(QString &number);
-    // Stores the document after its checks; false keeps the edit state (the
-    // reason shown). Windows with lines store them here with the header.
-    virtual bool storeDocument() { return reportApply(cds_); }
+    // Stores the document after its checks: header and every lines set in one
+    // DocumentSave, then storeExtra(), then commit. A number taken meanwhile
+    // is drawn again (by the document's own rule) and carried into the lines.
+    // False keeps the edit state and the input (the database's message shown).
+    virtual bool storeDocument();
+    // Further statements of the same save; the default runs the save steps.
+    virtual bool storeExtra(DocumentSave &save);
+    // After a stored save: lines re-read, current line kept.
+    virtual void afterStored();
+    // True when another document already stored the number.
+    bool numberTaken(const QString &number) const;
     void showEvent(QShowEvent *e) override;
     QString text(const QString &field) const { return cds_->text(field); }
 
@@ -102,4 +130,9 @@ protected:
     QHash<QString, QString> copy_;
     bool edit_ = false;
     bool shown_ = false;
+    QVector<TDocLines *> lines_;
+    QVector<std::function<bool(DocumentSave &)>> saveSteps_;
+    QVector<QPair<TDocLines *, LineButtons>> lineButtons_;
+    class QVBoxLayout *body_ = nullptr;
+    QString shownNumber_;  // the number shown before the save drew it again
 };

@@ -14,7 +14,8 @@ struct FieldDecl {
         Check,     // check box
         List,      // combo box over the DicOther list named by list
         Category,  // read-only text chosen from the DicType group named by list
-        Computed   // filled by the program, read-only in both states
+        Computed,  // filled by the program, read-only in both states
+        Partner    // counterparty name typed into an editable combo; the window fills its list
     };
 
     QString column;    // record-set field
@@ -28,6 +29,8 @@ struct FieldDecl {
     QString group;     // group box caption within the page (empty: none)
     bool required = false;
     int captionGrid = -1;  // >= 0: the caption configured for column in this grid layout wins
+    int layoutColumn = 0;  // column of the page the field stands in (pages with many fields)
+    bool fill = false;     // Memo: takes the page's (or column's) whole room, without a label
 
     // The fluent helpers let a window read as a table of lines.
     static FieldDecl text(const QString &column, const QString &control, const QString &caption = QString())
@@ -77,7 +80,14 @@ struct FieldDecl {
         return make(Computed, column, control, caption);
     }
 
+    static FieldDecl partner(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Partner, column, control, caption);
+    }
+
     FieldDecl &onPage(const QString &p) { page = p; return *this; }
+    FieldDecl &inColumn(int c) { layoutColumn = c; return *this; }
+    FieldDecl &filling() { fill = true; return *this; }
     FieldDecl &inGroup(const QString &g) { group = g; return *this; }
     FieldDecl &isRequired() { required = true; return *this; }
     FieldDecl &captionFrom(int gridId) { captionGrid = gridId; return *this; }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,7 +42,8 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
     case FieldDecl::Memo: {
         auto *m = new QPlainTextEdit(parent);
         m->setObjectName(f.control);
-        m->setMaximumHeight(80);
+        if (!f.fill)
+            m->setMaximumHeight(80);
         binder_->bindMemo(m, f.column);
         return m;
     }
@@ -83,6 +85,14 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
         binder_->bindCombo(c, f.column);
         return c;
     }
+    case FieldDecl::Partner: {
+        auto *c = new QComboBox(parent);
+        c->setObjectName(f.control);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        binder_->bindCombo(c, f.column);
+        return c;
+    }
     case FieldDecl::Text:
     case FieldDecl::Category:
     case FieldDecl::Computed: break;
@@ -118,11 +128,13 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls)
         outer->addWidget(pages);
     }
     QHash<QString, QWidget *> pageOf;
-    QHash<QString, QFormLayout *> formOf;  // by page + "\n" + group
-    auto formFor = [&](const FieldDecl &f) {
-        const QString key = f.page + QLatin1Char('\n') + f.group;
-        if (QFormLayout *form = formOf.value(key))
-            return form;
+    QHash<QString, QFormLayout *> formOf;  // by page + "\n" + group + "\n" + column
+    // Pages with fields in several columns hold a row of column layouts.
+    QHash<QString, int> columnsOf;
+    for (const FieldDecl &f : decls)
+        columnsOf[f.page] = qMax(columnsOf.value(f.page), f.layoutColumn + 1);
+    QHash<QString, QVector<QVBoxLayout *>> columnLayouts;
+    auto pageFor = [&](const FieldDecl &f) {
         QWidget *page = host;
         if (pages) {
             page = pageOf.value(f.page);
@@ -133,7 +145,29 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls)
                 pageOf.insert(f.page, page);
             }
         }
+        return page;
+    };
+    auto layoutFor = [&](QWidget *page, const FieldDecl &f) -> QVBoxLayout * {
         auto *pageLayout = page == host ? outer : static_cast<QVBoxLayout *>(page->layout());
+        if (columnsOf.value(f.page) < 2)
+            return pageLayout;
+        QVector<QVBoxLayout *> &cols = columnLayouts[f.page];
+        if (cols.isEmpty()) {
+            auto *row = new QHBoxLayout;
+            for (int i = 0; i < columnsOf.value(f.page); ++i) {
+                cols.append(new QVBoxLayout);
+                row->addLayout(cols.last(), 1);
+            }
+            pageLayout->addLayout(row, 1);
+        }
+        return cols.at(f.layoutColumn);
+    };
+    auto formFor = [&](const FieldDecl &f) {
+        const QString key = f.page + QLatin1Char('\n') + f.group + QLatin1Char('\n') + QString::number(f.layoutColumn);
+        if (QFormLayout *form = formOf.value(key))
+            return form;
+        QWidget *page = pageFor(f);
+        QVBoxLayout *pageLayout = layoutFor(page, f);
         auto *form = new QFormLayout;
         if (f.group.isEmpty()) {
             pageLayout->addLayout(form);
@@ -145,7 +179,18 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls)
         formOf.insert(key, form);
         return form;
     };
+    QSet<QObject *> filled;  // pages and columns whose memo takes the room
     for (const FieldDecl &f : decls) {
+        if (f.kind == FieldDecl::Memo && f.fill) {
+            QWidget *page = pageFor(f);
+            QWidget *w = makeControl(page, f);
+            controls_.insert(f.column.toLower(), w);
+            QVBoxLayout *l = layoutFor(page, f);
+            l->addWidget(w, 1);
+            filled.insert(page);
+            filled.insert(l);
+            continue;
+        }
         QFormLayout *form = formFor(f);
         QWidget *parent = form->parentWidget() ? form->parentWidget() : host;
         QWidget *w = makeControl(parent, f);
@@ -174,8 +219,13 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls)
         row->addWidget(pick);
         form->addRow(label, row);
     }
-    for (QWidget *page : std::as_const(pageOf))
-        static_cast<QVBoxLayout *>(page->layout())->addStretch();
+    for (const auto &cols : std::as_const(columnLayouts))
+        for (QVBoxLayout *l : cols)
+            if (!filled.contains(l))
+                l->addStretch();
+    for (auto it = pageOf.cbegin(); it != pageOf.cend(); ++it)
+        if (!filled.contains(it.value()) && !columnLayouts.contains(it.key()))
+            static_cast<QVBoxLayout *>(it.value()->layout())->addStretch();
 }
 
 QWidget *FieldForm::control(const QString &column) const { return controls_.value(column.toLower()).data(); }

@@ -1,6 +1,7 @@
 #include "SideBar.h"
 
 #include "DictionaryLinks.h"
+#include "Modules.h"
 #include "WindowParts.h"
 
 #include <QFrame>
@@ -15,6 +16,8 @@ SideBar::SideBar(QWidget *parent) : QWidget(parent)
 
 QString SideBar::dialogCaption(const SideEntry &e) const
 {
+    if (!e.title.isEmpty())
+        return e.title;
     return decl_.moduleTitle + QStringLiteral(" - [") + e.caption + QLatin1Char(']');
 }
 
@@ -47,7 +50,8 @@ void SideBar::build(const SideBarDecl &decl)
             break;
         }
         case SideEntry::OtherList:
-        case SideEntry::CategoryTree: {
+        case SideEntry::CategoryTree:
+        case SideEntry::Action: {
             auto *b = new QToolButton(this);
             b->setObjectName(QStringLiteral("btnSide%1").arg(++links));
             b->setText(e.caption);
@@ -72,5 +76,7 @@ void SideBar::open(const SideEntry &e)
     } else if (e.kind == SideEntry::CategoryTree) {
         DictionaryLinks::openType(e.name, window());
         emit categoriesChanged(e.name);
+    } else if (e.kind == SideEntry::Action) {
+        Modules::runAction(e.name);
     }
 }

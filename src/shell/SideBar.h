@@ -6,11 +6,12 @@
 #include <QWidget>
 
 struct SideEntry {
-    enum Kind { Group, Separator, OtherList, CategoryTree };
+    enum Kind { Group, Separator, OtherList, CategoryTree, Action };
     Kind kind = Separator;
     QString caption;  // group title, or the link's text and the list's title
     QString code;     // authority code checked before opening
-    QString name;     // DicOther list name or DicType group
+    QString name;     // DicOther list name, DicType group or registered action
+    QString title = {};  // the list dialog's caption when it is not "module - [caption]"
 
     static SideEntry group(const QString &caption) { return {Group, caption, QString(), QString()}; }
     static SideEntry separator() { return {Separator, QString(), QString(), QString()}; }
@@ -22,6 +23,12 @@ struct SideEntry {
     {
         return {CategoryTree, caption, code, group};
     }
+    // A window registered with the module registry (Modules::registerAction).
+    static SideEntry action(const QString &caption, const QString &code, const QString &actionName)
+    {
+        return {Action, caption, code, actionName};
+    }
+    SideEntry &titled(const QString &t) { title = t; return *this; }
 };
 
 struct SideBarDecl {
