@@ -5,6 +5,7 @@
 #include "gridsreports/Entries.h"
 #include "masterdata/Entries.h"
 #include "quotation/Entries.h"
+#include "contract/Entries.h"
 #include "gridsreports/ReportEntries.h"
 #include "shell/App.h"
 #include "shell/DM.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     Admin::registerEntries();
     MasterData::registerEntries();
     Quotation::registerEntries();
+    Contract::registerEntries();
     GridsReports::registerEntries();
     GridsReports::registerReportEntries();
 

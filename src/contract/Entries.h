@@ -1,0 +1,5 @@
+#pragma once
+// Hooks the contract windows into the main window's module registry.
+namespace Contract {
+void registerEntries();
+}
