@@ -1,6 +1,8 @@
 #include "Entries.h"
 
+#include "FilterPactFrm.h"
 #include "PactWarningFrm.h"
+#include "SeachPactFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
 #include "widgets/MessageBoxes.h"
@@ -15,5 +17,8 @@ void registerEntries()
         auto w = std::make_unique<TfrmPactWarning>(frmMain());
         Modal::exec(w.get());
     });
+    // 合同查询, and the contract window's locate dialog.
+    Modules::registerWindow(QStringLiteral("TfrmSeachPact"), [](QWidget *parent) -> QWidget * { return new TfrmSeachPact(parent); });
+    Modules::registerAction(QStringLiteral("TfrmFilterPact"), [] { TfrmFilterPact::run(); });
 }
 }  // namespace Contract

@@ -26,7 +26,7 @@ TDocWindow *LiveDocumentWindow(const QString &windowClass)
 }
 
 namespace {
-TSearchDialog::Config config(TDocWindow *owner)
+TSearchDialog::Config declaration(TDocWindow *owner)
 {
     TSearchDialog::Config c = QuoteSearch::filterConfig(TfrmSeachQuote::kind());
     QPointer<TDocWindow> doc(owner);
@@ -35,7 +35,7 @@ TSearchDialog::Config config(TDocWindow *owner)
 }
 }  // namespace
 
-TfrmFilterQuote::TfrmFilterQuote(TDocWindow *owner) : TSearchDialog(config(owner), owner) {}
+TfrmFilterQuote::TfrmFilterQuote(TDocWindow *owner) : TSearchDialog(declaration(owner), owner) {}
 
 void TfrmFilterQuote::run()
 {

@@ -3,7 +3,7 @@
 #include "QuoteBase.h"
 
 namespace {
-TSearchWindow::Config config()
+TSearchWindow::Config declaration()
 {
     TSearchWindow::Config c = QuoteSearch::searchConfig(TfrmSeachQuote::kind());
     c.showDocument = [](QWidget *document, const QString &number) {
@@ -41,7 +41,7 @@ QuoteSearchKind TfrmSeachQuote::kind()
     return k;
 }
 
-TfrmSeachQuote::TfrmSeachQuote(QWidget *parent) : TSearchWindow(config(), parent)
+TfrmSeachQuote::TfrmSeachQuote(QWidget *parent) : TSearchWindow(declaration(), parent)
 {
     setObjectName(QStringLiteral("frmSeachQuote"));
 }

@@ -83,6 +83,7 @@ protected:
     {
         main = new TfrmMain;
         Quotation::registerEntries();
+        main->show();  // module windows read their lists when shown
     }
     QPointer<TfrmSeachQuote> search;
     QPointer<TfrmMain> main;

@@ -95,8 +95,13 @@ protected:
             ASSERT_TRUE(TestPg::freshDatabase(p, &error)) << error.toStdString();
             ASSERT_TRUE(db().open(p, &error)) << error.toStdString();
         }
-        ASSERT_TRUE(db().exec(Schema::createTableSql(*Schema::builtin().table(QStringLiteral("TKindFind")), GetParam())))
-            << db().lastError().toStdString();
+        // The test table may come with the template database already.
+        const QString exists = GetParam() == Engine::SQLite
+            ? QStringLiteral("select count(*) from sqlite_master where name='TKindFind'")
+            : QStringLiteral("select count(*) from information_schema.tables where lower(table_name)='tkindfind'");
+        if (db().scalar(exists).toInt() == 0)
+            ASSERT_TRUE(db().exec(Schema::createTableSql(*Schema::builtin().table(QStringLiteral("TKindFind")), GetParam())))
+                << db().lastError().toStdString();
         loginState() = LoginState();
         loginState().operatorName = QStringLiteral("测试员");
         loginState().operatorCode = QStringLiteral("T001");
