@@ -148,6 +148,7 @@ TEST_P(QuoteSearchTest, GoodsTextIsSearchedLiterally)
         EXPECT_EQ(numbers(w), c.found) << c.control << " " << c.typed;
     }
     // A header criterion beside a goods criterion narrows it.
+    setText(w, "edtGoodsCode", QString());
     setText(w, "edtGoodsSpec", QStringLiteral("M8"));
     setText(w, "edtQuoACode", QStringLiteral("BJ4"));
     EXPECT_EQ(numbers(w), QStringList{QStringLiteral("BJ4")});
