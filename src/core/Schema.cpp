@@ -36,8 +36,17 @@ static bool typeFromText(const QString &t, ColumnDef::Type &out)
     return true;
 }
 
+// extend blocks waiting for their table, per schema (a table may come from a
+// file later in name order).
+static QHash<const Schema *, QVector<TableDef>> &pendingExtensions()
+{
+    static QHash<const Schema *, QVector<TableDef>> p;
+    return p;
+}
+
 bool Schema::parse(const QString &text, QString *error)
 {
+    QVector<TableDef> &extensions_ = pendingExtensions()[this];
     const QStringList lines = text.split(QLatin1Char('\n'));
     TableDef *cur = nullptr;
     QString store = QStringLiteral("business");
@@ -125,6 +134,28 @@ bool Schema::parse(const QString &text, QString *error)
             cols_.insert(c.name.toLower(), {ti, int(cur->columns.size())});
         cur->columns.append(c);
     }
+    // Indexes of extend blocks whose table is known by now.
+    for (int x = extensions_.size() - 1; x >= 0; --x) {
+        const auto it = byName_.constFind(extensions_.at(x).name.toLower());
+        if (it == byName_.constEnd())
+            continue;
+        TableDef &t = tables_[*it];
+        for (const IndexDef &ix : extensions_.at(x).indexes) {
+            for (const QString &c : ix.columns)
+                if (!t.column(c)) {
+                    if (error)
+                        *error = QStringLiteral("index %1 on unknown column %2.%3").arg(ix.name, t.name, c);
+                    extensions_.clear();
+                    return false;
+                }
+            bool known = false;
+            for (const IndexDef &have : std::as_const(t.indexes))
+                known = known || have.name.compare(ix.name, Qt::CaseInsensitive) == 0;
+            if (!known)
+                t.indexes.append(ix);
+        }
+        extensions_.removeAt(x);
+    }
     return true;
 }
 
@@ -146,36 +177,16 @@ bool Schema::loadFolder(const QString &folder, QString *error)
             return false;
         }
     }
-    return resolveExtensions(error);
-}
-
-bool Schema::resolveExtensions(QString *error)
-{
-    for (const TableDef &x : std::as_const(extensions_)) {
-        const auto it = byName_.constFind(x.name.toLower());
-        if (it == byName_.constEnd()) {
-            if (error)
-                *error = QStringLiteral("extend of unknown table ") + x.name;
-            return false;
-        }
-        TableDef &t = tables_[*it];
-        for (const IndexDef &ix : x.indexes) {
-            for (const QString &c : ix.columns)
-                if (!t.column(c)) {
-                    if (error)
-                        *error = QStringLiteral("index %1 on unknown column %2.%3").arg(ix.name, x.name, c);
-                    return false;
-                }
-            bool known = false;
-            for (const IndexDef &have : std::as_const(t.indexes))
-                known = known || have.name.compare(ix.name, Qt::CaseInsensitive) == 0;
-            if (!known)
-                t.indexes.append(ix);
-        }
+    QVector<TableDef> &left = pendingExtensions()[this];
+    if (!left.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("extend of unknown table ") + left.first().name;
+        left.clear();
+        return false;
     }
-    extensions_.clear();
     return true;
 }
+
 
 const TableDef *Schema::table(const QString &name) const
 {
@@ -297,6 +308,5 @@ const Schema &Schema::builtin() { return builtinSchema(); }
 
 bool Schema::extendBuiltin(const QString &text, QString *error)
 {
-    Schema &s = builtinSchema();
-    return s.parse(text, error) && s.resolveExtensions(error);
+    return builtinSchema().parse(text, error);
 }

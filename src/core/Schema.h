@@ -39,7 +39,6 @@ public:
     // Parses schema text; returns false and an error naming the line on a fault.
     bool parse(const QString &text, QString *error = nullptr);
     // Loads every *.schema file of a folder (resource or disk), in name order.
-    // "extend NAME" blocks add indexes to a table of any file of the folder.
     bool loadFolder(const QString &folder, QString *error = nullptr);
 
     const TableDef *table(const QString &name) const;
@@ -62,10 +61,7 @@ public:
     static bool extendBuiltin(const QString &text, QString *error = nullptr);
 
 private:
-    // Adds the indexes of the extend blocks parsed so far to their tables.
-    bool resolveExtensions(QString *error);
     QVector<TableDef> tables_;
-    QVector<TableDef> extensions_;  // extend blocks not yet resolved
     QHash<QString, int> byName_;            // lower-case table name
     QHash<QString, QPair<int, int>> cols_;  // lower-case column name -> first table/column
 };
