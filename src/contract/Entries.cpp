@@ -1,7 +1,9 @@
 #include "Entries.h"
 
 #include "PactFrm.h"
+#include "FilterPactFrm.h"
 #include "PactWarningFrm.h"
+#include "SeachPactFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
 #include "widgets/MessageBoxes.h"
@@ -18,5 +20,8 @@ void registerEntries()
         auto w = std::make_unique<TfrmPactWarning>(frmMain());
         Modal::exec(w.get());
     });
+    // 合同查询, and the contract window's locate dialog.
+    Modules::registerWindow(QStringLiteral("TfrmSeachPact"), [](QWidget *parent) -> QWidget * { return new TfrmSeachPact(parent); });
+    Modules::registerAction(QStringLiteral("TfrmFilterPact"), [] { TfrmFilterPact::run(); });
 }
 }  // namespace Contract

@@ -36,8 +36,17 @@ static bool typeFromText(const QString &t, ColumnDef::Type &out)
     return true;
 }
 
+// extend blocks waiting for their table, per schema (a table may come from a
+// file later in name order).
+static QHash<const Schema *, QVector<TableDef>> &pendingExtensions()
+{
+    static QHash<const Schema *, QVector<TableDef>> p;
+    return p;
+}
+
 bool Schema::parse(const QString &text, QString *error)
 {
+    QVector<TableDef> &extensions_ = pendingExtensions()[this];
     const QStringList lines = text.split(QLatin1Char('\n'));
     TableDef *cur = nullptr;
     QString store = QStringLiteral("business");
@@ -72,15 +81,26 @@ bool Schema::parse(const QString &text, QString *error)
             cur = &tables_.last();
             continue;
         }
+        if (w[0] == QLatin1String("extend")) {
+            // Indexes for a table of another file, which may come later in name order.
+            if (w.size() != 2)
+                return fail(QStringLiteral("extend NAME"));
+            extensions_.append(TableDef{w[1], store, {}, {}});
+            cur = &extensions_.last();
+            continue;
+        }
         if (!cur)
             return fail(QStringLiteral("column outside a table"));
+        const bool extension = !extensions_.isEmpty() && cur == &extensions_.last();
+        if (extension && w[0] != QLatin1String("index"))
+            return fail(QStringLiteral("extend adds indexes only"));
         if (w[0] == QLatin1String("index")) {
             // index NAME COL[,COL...] [unique]
             if (w.size() < 3 || w.size() > 4 || (w.size() == 4 && w[3] != QLatin1String("unique")))
                 return fail(QStringLiteral("index NAME COL[,COL...] [unique]"));
             IndexDef ix{w[1], w[2].split(QLatin1Char(','), Qt::SkipEmptyParts), w.size() == 4};
             for (const QString &c : ix.columns)
-                if (!cur->column(c))
+                if (!extension && !cur->column(c))
                     return fail(QStringLiteral("index on unknown column ") + c);
             cur->indexes.append(ix);
             continue;
@@ -114,6 +134,28 @@ bool Schema::parse(const QString &text, QString *error)
             cols_.insert(c.name.toLower(), {ti, int(cur->columns.size())});
         cur->columns.append(c);
     }
+    // Indexes of extend blocks whose table is known by now.
+    for (int x = extensions_.size() - 1; x >= 0; --x) {
+        const auto it = byName_.constFind(extensions_.at(x).name.toLower());
+        if (it == byName_.constEnd())
+            continue;
+        TableDef &t = tables_[*it];
+        for (const IndexDef &ix : extensions_.at(x).indexes) {
+            for (const QString &c : ix.columns)
+                if (!t.column(c)) {
+                    if (error)
+                        *error = QStringLiteral("index %1 on unknown column %2.%3").arg(ix.name, t.name, c);
+                    extensions_.clear();
+                    return false;
+                }
+            bool known = false;
+            for (const IndexDef &have : std::as_const(t.indexes))
+                known = known || have.name.compare(ix.name, Qt::CaseInsensitive) == 0;
+            if (!known)
+                t.indexes.append(ix);
+        }
+        extensions_.removeAt(x);
+    }
     return true;
 }
 
@@ -135,8 +177,16 @@ bool Schema::loadFolder(const QString &folder, QString *error)
             return false;
         }
     }
+    QVector<TableDef> &left = pendingExtensions()[this];
+    if (!left.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("extend of unknown table ") + left.first().name;
+        left.clear();
+        return false;
+    }
     return true;
 }
+
 
 const TableDef *Schema::table(const QString &name) const
 {
@@ -256,4 +306,7 @@ static Schema &builtinSchema()
 
 const Schema &Schema::builtin() { return builtinSchema(); }
 
-bool Schema::extendBuiltin(const QString &text, QString *error) { return builtinSchema().parse(text, error); }
+bool Schema::extendBuiltin(const QString &text, QString *error)
+{
+    return builtinSchema().parse(text, error);
+}

@@ -3,8 +3,10 @@
 #include "ChooseClientOrSupplierFrm.h"
 #include "ChooseGoodsForBillFrm.h"
 #include "FjCalcFrm.h"
+#include "FilterQuoteFrm.h"
 #include "KetiFrm.h"
 #include "QuoteFrm.h"
+#include "SeachQuoteFrm.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
 
@@ -15,6 +17,9 @@ void registerEntries()
     Modules::registerPicker(Modules::ClientOrSupplier, [] { return TfrmChooseClientOrSupplier::instance(); });
     // 报价管理 and 报价业务 open the quotation window.
     Modules::registerWindow(QStringLiteral("TfrmQuote"), [](QWidget *parent) -> QWidget * { return new TfrmQuote(parent); });
+    // 报价查询, and the quotation window's locate dialog.
+    Modules::registerWindow(QStringLiteral("TfrmSeachQuote"), [](QWidget *parent) -> QWidget * { return new TfrmSeachQuote(parent); });
+    Modules::registerAction(QStringLiteral("TfrmFilterQuote"), [] { TfrmFilterQuote::run(); });
     // The quotation window's side bar opens the casing window for upkeep only.
     Modules::registerAction(QStringLiteral("ShowKeTi"), [] { ShowKeTi(frmMain()); });
     // ... and the rates window without its 选择.

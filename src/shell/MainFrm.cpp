@@ -568,7 +568,7 @@ void TfrmMain::destroyTabHost()
     delete pgc;
 }
 
-bool TfrmMain::openModule(const QString &sheetName)
+bool TfrmMain::openModule(const QString &sheetName, bool checkEntry)
 {
     const ModuleEntry *e = Modules::findBySheet(sheetName);
     if (!e)
@@ -576,7 +576,7 @@ bool TfrmMain::openModule(const QString &sheetName)
     const Modules::WindowFactory factory = Modules::windowFactory(e->windowClass);
     if (!modulePresent(bool(factory), e->caption))
         return false;
-    if (!e->authorityCode.isEmpty() && CheckAuthority(e->authorityCode, true))
+    if (checkEntry && !e->authorityCode.isEmpty() && CheckAuthority(e->authorityCode, true))
         return false;
     for (const QString &p : e->pickers)
         Modules::ensurePicker(p);

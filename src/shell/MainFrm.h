@@ -29,8 +29,9 @@ public:
     // Destroys the tab host with every module window in it.
     void destroyTabHost();
     // Opens the module of a tab sheet name; false when refused or when its
-    // window is not available.
-    bool openModule(const QString &sheetName);
+    // window is not available. Another module opening it for a document
+    // (a search window's 显示) passes checkEntry false.
+    bool openModule(const QString &sheetName, bool checkEntry = true);
     // The live module window of a window class, or null.
     QWidget *moduleWindow(const QString &windowClass) const { return modules_.value(windowClass); }
 
