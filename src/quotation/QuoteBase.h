@@ -1,0 +1,146 @@
+#pragma once
+// The quotation document, written once: header pages, lines, save, audit,
+// delete, copy and the counterparty lookup. A QuoteKind says which kind of
+// document a window edits (quotation or contract); the window classes only
+// declare their kind and add what is really theirs.
+#include "shell/DocWindow.h"
+#include "shell/SideBar.h"
+
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QComboBox;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class DropDownButton;
+class TQuoteLines;
+
+struct QuoteKind {
+    // Document kind (QuoFlag) and the numbering rule of its numbers.
+    QString flag;        // "报价单" / "合同"
+    int numberingRule = 0;  // 2 / 3
+    // The other kind, reached by 复制 (flag and rule).
+    QString otherFlag;
+    int otherRule = 0;
+    // Copy targets in menu order: own kind first.
+    QString copyOwnCaption, copyOtherCaption;  // "复制为报价" / "复制为合同"
+    QString copyOwnName, copyOtherName;        // menu items' objectNames
+
+    // Authority codes: entry, commands, item moves, refresh, print.
+    QString entryCode;
+    WindowCodes codes;  // new, edit, del, audit, find (定位), export (items), print
+    QString upCode, downCode, refreshCode;
+    // The delete code is checked before the empty-number test as well.
+    bool delCodeFirst = false;
+    // Component commands (新建, 编辑, 删除) of the lines.
+    QString componentNewCode, componentEditCode, componentDelCode;
+
+    // Grid layouts and print kinds.
+    int itemsGrid = 15, componentsGrid = 16, captionGrid = 12;
+    int printKind = 5, componentPrintKind = 6;
+    QString componentPrintCode;
+    // Program options: the 项目参数 tab and the component side.
+    QString paramOption, componentOption;
+
+    // Report data sets and export titles.
+    QString headerDataSet, itemDataSet, componentDataSet, chargeDataSet;
+    QString itemExportTitle, componentExportTitle;
+
+    // Texts that differ by kind.
+    QString headerFormulaWarning, lineFormulaWarning;
+    QString requiredMessage;
+    QString copiedAwayMessage;  // shown when a copy goes to the other kind
+    QString typeCaption, titleCaption, quoterCaption;  // 报价类别 / 报价主题 / 报价员
+    QString termCaption;     // "报价条款" + 1..3
+    QString typeList, estateList;
+    QString moneyFormat;     // QuoBalance, QuoTaxRate, QuoDiscount
+    bool itemDetails = true;  // the item-detail page and extra charges
+    // Header pages that the window adds after 基本信息 ("收付记录", "预警").
+    QStringList extraPages;
+
+    // Statements of 删除 in order, each followed by the quoted number:
+    // table and its number column.
+    QVector<QPair<QString, QString>> deleteFrom;
+
+    SideBarDecl side;
+    // Side-bar entries whose caption follows the caption grid, by column.
+    QHash<QString, QString> sideCaptionColumns;  // entry caption -> column
+};
+
+class TQuoteBase : public TDocWindow {
+    Q_OBJECT
+public:
+    TQuoteBase(const QuoteKind &kind, const QString &objectName, QWidget *parent = nullptr);
+    ~TQuoteBase() override;
+
+    const QuoteKind &kind() const { return kind_; }
+    // Shows one given document (also another operator's), for the searches.
+    bool showDocument(const QString &number);
+    // The setting of SysAccount read when the window was made.
+    int accQuoMode() const { return accQuoMode_; }
+    QTabWidget *headerPages() const { return pages_; }
+    QSplitter *mainSplitter() const { return splitter_; }
+    TQuoteLines *lines() const { return lines_; }
+    QString lineFormula() const { return lineFormula_; }
+
+    void btnNewClick() override;
+    void btnEditClick() override;
+    void btnCancelClick() override;
+    void btnDelClick() override;
+    void btnAuditClick() override;
+    void btnRefreshClick() override;
+    void btnExportQuoItemClick();
+    void btnFilterClick();
+    void SetDefault() override;
+    void SetEdit() override;
+    // True when a TQuo row with this number exists.
+    bool CheckQuoACode(const QString &number) const;
+    // Stores a copy of the current document as a new one of kind flag.
+    void CopyBill(const QString &flag);
+    void mniN2Click();  // copy as the window's own kind
+    void mniN3Click();  // copy as the other kind
+    void cbbClientNameChange(const QString &text);
+    void cdsTQuoAfterScroll();
+
+signals:
+    // The current document changed (the window's own pages reload).
+    void documentChanged(const QString &number);
+
+protected:
+    bool checkRequired() override;
+    // Header values made ready for storing (kept dates, rounded money).
+    void prepareHeader();
+
+private:
+    static TDocWindow::Config docConfig(const QuoteKind &kind);
+    static FieldDecls headerFields(const QuoteKind &kind);
+    void buildBody();
+    void buildCopyMenu();
+    void buildAttachments();
+    void applyCaptions();
+    void readFormulas();
+    void readOptions();
+    QString listSql() const;
+    void attachOpen(const QString &column);
+    void attachClear(const QString &column);
+    void attachBrowse(const QString &column);
+
+    QuoteKind kind_;
+    QTabWidget *pages_ = nullptr;
+    QSplitter *splitter_ = nullptr;
+    TQuoteLines *lines_ = nullptr;
+    QWidget *linesHolder_ = nullptr;
+    QComboBox *cbbClientName_ = nullptr;
+    DropDownButton *clientPicker_ = nullptr;
+    QMenu *copyMenu_ = nullptr;
+    QString lineFormula_;
+    int accQuoMode_ = 1;
+    bool lookingUp_ = false;
+    // Dates as stored when editing began: a cleared date keeps its value.
+    QHash<QString, QVariant> storedDates_;
+};
