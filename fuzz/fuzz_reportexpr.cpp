@@ -2,6 +2,7 @@
 // crashes; a text with [expression] parts splits without loss.
 #include "reports/ReportExpr.h"
 
+#include <QDateTime>
 #include <cstdint>
 #include <cstdlib>
 

@@ -308,7 +308,16 @@ protected:
         fillBase(w, b, field);
         inCase_ = false;
         typeInto(c, typed);
-        const int maxLength = qobject_cast<QLineEdit *>(c) ? qobject_cast<QLineEdit *>(c)->maxLength() : 0;
+        const auto *line = qobject_cast<QLineEdit *>(c);
+        const QString onScreen = line ? line->text() : qobject_cast<QPlainTextEdit *>(c)->toPlainText();
+        QString typedNoNul = typed;
+        typedNoNul.remove(QChar(0));
+        if (!number && onScreen != typed && onScreen != typedNoNul) {
+            // Only a field's maximum length may cut what is typed.
+            EXPECT_TRUE(line && typed.size() > line->maxLength() && onScreen == typed.left(line->maxLength()))
+                << where.toStdString() << " shows " << onScreen.left(60).toStdString();
+            ++cut_;
+        }
         inCase_ = true;
         if (QToolButton *s = button(w, "btnSave"))
             s->click();
@@ -348,10 +357,10 @@ protected:
                 else
                     EXPECT_FALSE(messages.log.empty()) << ctx << ": bad number taken silently as " << x;
             } else {
-                QString want = typed;
+                // What the person sees in the field is what is stored, NUL
+                // characters aside (no engine keeps them in text).
+                QString want = onScreen;
                 want.remove(QChar(0));
-                if (maxLength > 0 && want.size() > maxLength)
-                    want.truncate(maxLength);
                 EXPECT_EQ(v.toString(), want) << ctx << ": stored " << v.toString().left(60).toStdString();
             }
         }
@@ -393,7 +402,7 @@ protected:
         }
     }
 
-    int token_ = 0, cases_ = 0, refused_ = 0;
+    int token_ = 0, cases_ = 0, refused_ = 0, cut_ = 0;
     bool inCase_ = false;  // a window opened meanwhile is closed, not walked
     QSet<QString> probed_;
     QStringList windows_, notEditable_;
@@ -451,8 +460,9 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
             probe(tabs->widget(i));
         }
     Modal::setRunner(nullptr);
-    std::printf("[reliability] %s: %d field x payload cases in %lld windows (%d refused with a message): %s\n",
-                engineName({GetParam(), 0}).c_str(), cases_, qlonglong(windows_.size()), refused_,
+    std::printf("[reliability] %s: %d field x payload cases in %lld windows (%d refused with a message, %d cut to the "
+                "field's length as typed): %s\n",
+                engineName({GetParam(), 0}).c_str(), cases_, qlonglong(windows_.size()), refused_, cut_,
                 qPrintable(windows_.join(QLatin1Char(' '))));
     if (!notEditable_.isEmpty())
         std::printf("[reliability] fields never writable: %s\n", qPrintable(notEditable_.join(QLatin1Char(' '))));

@@ -11,12 +11,14 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <cstdio>
+#include <utility>
 
 namespace Reliab {
 
 namespace {
-// The columns the workload writes, as the quotation tables carry them.
-const char *kTables = R"(
+// The columns the workload writes, as the quotation tables carry them, for
+// a table the program does not declare yet.
+const char *kHeaderTable = R"(
 store business
 table TQuo
   QuoID           identity
@@ -31,6 +33,9 @@ table TQuo
   QuoMaker        text 50
   QuoMemo         memo
   index IX_TQuo_QuoACode QuoACode unique
+)";
+const char *kLinesTable = R"(
+store business
 table TQuos
   QuosItemID      identity
   QuosACode       text 30
@@ -116,11 +121,13 @@ bool numberTaken(Database &d, const QString &no)
 
 void ensureDocumentTables()
 {
-    if (Schema::builtin().table(QStringLiteral("TQuo")))
-        return;
-    QString error;
-    if (!Schema::extendBuiltin(QString::fromUtf8(kTables), &error))
-        qFatal("quotation tables: %s", qPrintable(error));
+    for (auto [name, text] : {std::pair{"TQuo", kHeaderTable}, std::pair{"TQuos", kLinesTable}}) {
+        if (Schema::builtin().table(QLatin1String(name)))
+            continue;
+        QString error;
+        if (!Schema::extendBuiltin(QString::fromUtf8(text), &error))
+            qFatal("%s: %s", name, qPrintable(error));
+    }
 }
 
 SaveResult saveDocument(const DocShape &shape, int seq)
