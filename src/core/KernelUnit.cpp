@@ -6,6 +6,7 @@
 #include "Messages.h"
 
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 bool CheckAuthority(const QString &code, bool announce)
 {

@@ -256,6 +256,22 @@ QWidget *DataBinder::control(const QString &field) const
     return nullptr;
 }
 
+QStringList DataBinder::fields() const
+{
+    QStringList out;
+    for (const Binding &b : bindings_)
+        out << b.field;
+    return out;
+}
+
+bool DataBinder::isNumberField(const QString &field) const
+{
+    for (const Binding &b : bindings_)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+            return b.kind == Number;
+    return false;
+}
+
 void DataBinder::post()
 {
     if (readOnly_ || rs_->recNo() < 0)

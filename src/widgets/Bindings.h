@@ -40,6 +40,11 @@ public:
     void refresh();
     // The control bound to a field, or null.
     QWidget *control(const QString &field) const;
+    // The bound fields in binding order, and which of them are numbers
+    // (walked by tools and tests that reach every field of every window).
+    QStringList fields() const;
+    bool isNumberField(const QString &field) const;
+    RecordSet *recordSet() const { return rs_; }
     // Writes every control's text into the current row (before a save).
     void post();
 

@@ -1,0 +1,491 @@
+// Hostile input through every editing window of the program: each text, memo
+// and number field of each window the main window opens gets each payload,
+// is saved, and the database is compared before and after.
+#include "Fixture.h"
+#include "admin/Entries.h"
+#include "core/LoginState.h"
+#include "core/Schema.h"
+#include "gridsreports/Entries.h"
+#include "gridsreports/ReportEntries.h"
+#include "masterdata/Entries.h"
+#include "quotation/Entries.h"
+#include "shell/CategoryPicker.h"
+#include "shell/DM.h"
+#include "shell/DictDialog.h"
+#include "shell/MainFrm.h"
+#include "shell/Modules.h"
+#include "shell/ShellEntries.h"
+#include "widgets/Bindings.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString withNul()
+{
+    QString s = QStringLiteral("ab");
+    s += QChar(0);
+    return s + QStringLiteral("cd");
+}
+
+QString longText()
+{
+    QString s = QStringLiteral("长'\"#%_\\-;/*").repeated(10000);
+    return s.left(100000);
+}
+
+const QStringList &textPayloads()
+{
+    static const QStringList p = {
+        QStringLiteral("O'Brien's \"quoted\" ''"),
+        QStringLiteral("'); drop table TQuo;--"),
+        QStringLiteral("/* not a comment */ -- nor this"),
+        QStringLiteral("#2014-01-01#"),
+        QStringLiteral("100%"),
+        QStringLiteral("_"),
+        QStringLiteral("C:\\dir\\file \\' \\\\"),
+        QStringLiteral("汉字 𝄞 表情😀"),
+        longText(),
+        withNul(),
+    };
+    return p;
+}
+
+struct NumberCase {
+    QString typed;
+    bool accepted;   // stored as value, else refused with a message
+    double value;
+};
+const QVector<NumberCase> &numberPayloads()
+{
+    static const QVector<NumberCase> p = {
+        {QStringLiteral("1e309"), false, 0},
+        {QStringLiteral("1,000"), false, 0},
+        {QStringLiteral("abc"), false, 0},
+        {QStringLiteral("'); drop table TQuo;--"), false, 0},
+        {QStringLiteral("-12.5"), true, -12.5},
+        {QStringLiteral(" 7 "), true, 7},
+    };
+    return p;
+}
+
+bool hasChinese(const QString &t)
+{
+    for (const QChar c : t)
+        if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff)
+            return true;
+    return false;
+}
+
+// Every row of every business table, as text, by table.
+struct Dump {
+    QHash<QString, QHash<QString, int>> rows;      // table -> row text -> count
+    QHash<QString, QHash<QString, QVariantList>> values;
+    QHash<QString, QStringList> columns;
+};
+
+QString rowText(const QVariantList &r)
+{
+    QStringList parts;
+    for (const QVariant &v : r)
+        parts << (v.isNull() ? QStringLiteral("\x01null") : v.toString());
+    return parts.join(QChar(0x1f));
+}
+
+Dump dumpAll()
+{
+    Dump d;
+    for (const TableDef *t : Schema::builtin().tables(QStringLiteral("business"))) {
+        auto q = db().select(QStringLiteral("select * from ") + t->name);
+        if (!q)
+            continue;
+        QStringList cols;
+        const QSqlRecord rec = q->record();
+        for (int i = 0; i < rec.count(); ++i)
+            cols << rec.fieldName(i).toLower();
+        d.columns.insert(t->name, cols);
+        auto &rows = d.rows[t->name];
+        auto &vals = d.values[t->name];
+        while (q->next()) {
+            QVariantList r;
+            for (int i = 0; i < rec.count(); ++i)
+                r << q->value(i);
+            const QString k = rowText(r);
+            ++rows[k];
+            vals.insert(k, r);
+        }
+    }
+    return d;
+}
+
+// Rows of a table that are new or changed in after, and how many rows of it
+// went away or changed.
+struct TableDiff {
+    QVector<QVariantList> added;
+    int removed = 0;
+};
+TableDiff diff(const Dump &before, const Dump &after, const QString &table)
+{
+    TableDiff out;
+    const auto b = before.rows.value(table), a = after.rows.value(table);
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        for (int n = b.value(it.key()); n < it.value(); ++n)
+            out.added << after.values.value(table).value(it.key());
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        out.removed += qMax(0, it.value() - a.value(it.key()));
+    return out;
+}
+
+// Tables that change by design whenever anything is done.
+bool loggedTable(const QString &t) { return t.compare(QLatin1String("SysLog"), Qt::CaseInsensitive) == 0; }
+
+QAbstractButton *button(QWidget *w, const char *name)
+{
+    auto *b = w->findChild<QAbstractButton *>(QLatin1String(name));
+    return b && b->isEnabled() && !b->isHidden() ? b : nullptr;
+}
+
+// The category node the fixture added, else the last node of the tree.
+QTreeWidgetItem *testNode(QTreeWidget *tree)
+{
+    QTreeWidgetItem *last = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        last = *it;
+        for (int c = 0; c < tree->columnCount(); ++c)
+            if ((*it)->text(c).contains(QStringLiteral("测试类别")))
+                return *it;
+    }
+    return last;
+}
+
+// The window's own class (a tab sheet holds the window).
+QString windowName(QWidget *w)
+{
+    const QString own = QString::fromLatin1(w->metaObject()->className());
+    if (own.startsWith(QLatin1Char('T')))
+        return own;
+    for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (QString::fromLatin1(c->metaObject()->className()).startsWith(QLatin1Char('T')))
+            return QString::fromLatin1(c->metaObject()->className());
+    return own;
+}
+
+bool writable(QWidget *c)
+{
+    if (auto *e = qobject_cast<QLineEdit *>(c))
+        return !e->isReadOnly() && e->isEnabled();
+    if (auto *m = qobject_cast<QPlainTextEdit *>(c))
+        return !m->isReadOnly() && m->isEnabled();
+    return false;
+}
+
+// Typed (or pasted) as a person would, then the field is left.
+void typeInto(QWidget *c, const QString &text)
+{
+    c->setFocus();
+    if (auto *e = qobject_cast<QLineEdit *>(c)) {
+        e->selectAll();
+        e->insert(text);
+        emit e->editingFinished();
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(c)) {
+        m->selectAll();
+        m->insertPlainText(text);
+    }
+    QApplication::processEvents();
+}
+
+class HostileInput : public ProgramFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        if (GetParam() == Engine::PostgreSQL) {
+            if (!TestPg::available())
+                GTEST_SKIP() << "no PostgreSQL server (VOSSEL_PG_HOST unset)";
+            db().close();
+            LinkParams p;
+            QString error;
+            ASSERT_TRUE(TestPg::freshDatabase(p, &error)) << error.toStdString();
+            ASSERT_TRUE(db().open(p, &error)) << error.toStdString();
+        }
+        loginState() = LoginState();
+        loginState().operatorName = QStringLiteral("Admin");
+        loginState().operatorCode = QStringLiteral("001");
+        loginState().roleCode = QStringLiteral("JS001");
+        // Category trees to choose from in every group.
+        for (const char *g : {"客户", "供应商", "商品", "壳体", "部门"})
+            db().exec(QStringLiteral("insert into DicType (TypeCode,TypeName,TypeGroup) values ('99','测试类别',%1)")
+                          .arg(Sql::quoted(QString::fromUtf8(g))));
+    }
+    void TearDown() override
+    {
+        Modal::setRunner(nullptr);
+        Modules::resetForTests();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        loginState() = LoginState();
+        ProgramFixture::TearDown();
+    }
+
+    // Fills the other empty text fields of the row so that the window's own
+    // required-field tests pass, and picks a category where one is asked.
+    void fillBase(QWidget *w, DataBinder *b, const QString &target)
+    {
+        for (const QString &f : b->fields()) {
+            QWidget *c = b->control(f);
+            if (f.compare(target, Qt::CaseInsensitive) == 0 || b->isNumberField(f) || !writable(c))
+                continue;
+            auto *e = qobject_cast<QLineEdit *>(c);
+            if (e && e->text().isEmpty())
+                typeInto(e, QStringLiteral("R%1").arg(++token_));
+        }
+        // Category drop-down of the master dialogs, else the field pickers.
+        if (QAbstractButton *t = button(w, "btnType"); t && w->findChild<QTreeWidget *>(QStringLiteral("tvType"))) {
+            t->click();
+            auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("tvType"));
+            if (QTreeWidgetItem *node = testNode(tree); node && tree->isVisible())
+                emit tree->itemDoubleClicked(node, 0);
+        }
+        for (QToolButton *p : w->findChildren<QToolButton *>())
+            if (p->objectName().endsWith(QLatin1String("Pick")) && p->isEnabled())
+                p->click();
+    }
+
+    void leaveEdit(QWidget *w, DataBinder *b)
+    {
+        if (QAbstractButton *c = button(w, "btnCancel")) {
+            c->click();
+            return;
+        }
+        if (auto *d = qobject_cast<TDictDialog *>(w); d && d->isEditState()) {
+            d->cds()->cancelRow();
+            d->SetDefault();
+            return;
+        }
+        // A form without edit commands stays open for editing.
+        if (!button(w, "btnNew") && !button(w, "btnEdit"))
+            return;
+        b->recordSet()->cancelRow();
+        b->setReadOnly(true);
+    }
+
+    bool enterEdit(QWidget *w, QWidget *target)
+    {
+        if (writable(target))
+            return true;
+        for (const char *cmd : {"btnNew", "btnEdit"}) {
+            if (QAbstractButton *t = button(w, cmd))
+                t->click();
+            if (writable(target))
+                return true;
+        }
+        return false;
+    }
+
+    // One field with one payload: saved, then checked.
+    void runCase(QWidget *w, DataBinder *b, const QString &field, const QString &typed, bool number, const NumberCase *nc)
+    {
+        const QString where = windowName(w) + QLatin1Char('.') + field;
+        QWidget *c = b->control(field);
+        if (!last_)
+            last_ = std::make_unique<Dump>(dumpAll());
+        const Dump before = std::move(*last_);
+        last_.reset();
+        messages.clear();
+        if (!enterEdit(w, c)) {
+            notEditable_ << where;
+            return;
+        }
+        inCase_ = true;
+        fillBase(w, b, field);
+        inCase_ = false;
+        typeInto(c, typed);
+        const auto *line = qobject_cast<QLineEdit *>(c);
+        const QString onScreen = line ? line->text() : qobject_cast<QPlainTextEdit *>(c)->toPlainText();
+        QString typedNoNul = typed;
+        typedNoNul.remove(QChar(0));
+        if (!number && onScreen != typed && onScreen != typedNoNul) {
+            // Only a field's maximum length may cut what is typed.
+            EXPECT_TRUE(line && typed.size() > line->maxLength() && onScreen == typed.left(line->maxLength()))
+                << where.toStdString() << " shows " << onScreen.left(60).toStdString();
+            ++cut_;
+        }
+        inCase_ = true;
+        // 保存, or 确定 of a form that is always open for editing.
+        if (QAbstractButton *s = button(w, "btnSave"))
+            s->click();
+        else if (QAbstractButton *ok = button(w, "btnOK"))
+            ok->click();
+        inCase_ = false;
+        QApplication::processEvents();
+        const Dump after = dumpAll();
+        ++cases_;
+        const QString table = b->recordSet()->table();
+        const std::string ctx = where.toStdString() + " <- " + typed.left(40).toStdString();
+        for (const RecordedMessage &m : messages.log) {
+            EXPECT_NE(m.kind, QStringLiteral("error")) << ctx << ": " << m.text.toStdString();
+            EXPECT_TRUE(hasChinese(m.text)) << ctx << ": " << m.text.toStdString();
+        }
+        for (auto it = after.rows.cbegin(); it != after.rows.cend(); ++it) {
+            if (loggedTable(it.key()) || it.key().compare(table, Qt::CaseInsensitive) == 0)
+                continue;
+            const TableDiff d = diff(before, after, it.key());
+            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0) << ctx << ": table " << it.key().toStdString() << " changed";
+        }
+        const TableDiff d = diff(before, after, table);
+        EXPECT_LE(d.added.size(), 1) << ctx;
+        EXPECT_LE(d.removed, 1) << ctx;
+        const bool refused = d.added.isEmpty();
+        if (refused) {
+            // Nothing stored: the person must be told why.
+            EXPECT_FALSE(messages.log.empty()) << ctx << ": nothing stored and no message";
+            ++refused_;
+        } else {
+            const int col = after.columns.value(table).indexOf(field.toLower());
+            ASSERT_GE(col, 0) << ctx;
+            const QVariant v = d.added.first().value(col);
+            if (number) {
+                const double x = v.toDouble();
+                EXPECT_TRUE(std::isfinite(x)) << ctx;
+                if (nc->accepted)
+                    EXPECT_EQ(x, nc->value) << ctx;
+                else
+                    EXPECT_FALSE(messages.log.empty()) << ctx << ": bad number taken silently as " << x;
+            } else {
+                // What the person sees in the field is what is stored, NUL
+                // characters aside (no engine keeps them in text).
+                QString want = onScreen;
+                want.remove(QChar(0));
+                EXPECT_EQ(v.toString(), want) << ctx << ": stored " << v.toString().left(60).toStdString();
+            }
+        }
+        if (writable(c))
+            leaveEdit(w, b);
+        // Leaving the edit state writes nothing, so this is the next case's starting point.
+        last_ = std::make_unique<Dump>(after);
+    }
+
+    void probe(QWidget *w)
+    {
+        const QString cls = windowName(w);
+        if (probed_.contains(cls))
+            return;
+        last_.reset();
+        const auto binders = w->findChildren<DataBinder *>();
+        if (binders.isEmpty()) {
+            // A list window edits through its record dialog.
+            if (QAbstractButton *n = button(w, "btnNew"))
+                n->click();
+            return;
+        }
+        probed_.insert(cls);
+        windows_ << cls;
+        for (DataBinder *b : binders) {
+            if (!b->recordSet() || b->recordSet()->table().isEmpty())
+                continue;
+            for (const QString &f : b->fields()) {
+                QWidget *c = b->control(f);
+                if (!qobject_cast<QLineEdit *>(c) && !qobject_cast<QPlainTextEdit *>(c))
+                    continue;
+                if (b->isNumberField(f)) {
+                    for (const NumberCase &nc : numberPayloads())
+                        runCase(w, b, f, nc.typed, true, &nc);
+                } else {
+                    for (const QString &p : textPayloads())
+                        runCase(w, b, f, p, false, nullptr);
+                }
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+
+    int token_ = 0, cases_ = 0, refused_ = 0, cut_ = 0;
+    bool inCase_ = false;
+    std::unique_ptr<Dump> last_;  // a window opened meanwhile is closed, not walked
+    QSet<QString> probed_;
+    QStringList windows_, notEditable_;
+};
+
+TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
+{
+    TfrmDM dm;
+    ASSERT_TRUE(dm.openCompany());
+    TfrmMain main;
+    Modules::resetForTests();
+    Shell::registerEntries();
+    Admin::registerEntries();
+    MasterData::registerEntries();
+    GridsReports::registerEntries();
+    GridsReports::registerReportEntries();
+    Quotation::registerEntries();
+    main.show();
+    // The main window's own buttons, before any tab adds its toolbar.
+    QVector<QPointer<QToolButton>> mainButtons;
+    for (QToolButton *t : main.findChildren<QToolButton *>())
+        if (t->objectName().startsWith(QLatin1String("btn")))
+            mainButtons << t;
+    Modal::setRunner([this](QDialog *d) {
+        if (auto *p = qobject_cast<CategoryPicker *>(d)) {
+            if (p->tree()->topLevelItemCount() > 0) {
+                p->tree()->setCurrentItem(p->tree()->topLevelItem(p->tree()->topLevelItemCount() - 1));
+                p->btnOkClick();
+            }
+            return int(QDialog::Accepted);
+        }
+        if (inCase_)
+            return int(QDialog::Rejected);
+        d->show();
+        QApplication::processEvents();
+        probe(d);
+        return int(QDialog::Rejected);
+    });
+    const QStringList skipped = {QStringLiteral("mniExit"),    QStringLiteral("mniChangeOperator"), QStringLiteral("mniCalc"),
+                                 QStringLiteral("mniNotepad"), QStringLiteral("mniHelpFile"),       QStringLiteral("mniFeedback"),
+                                 QStringLiteral("mniHomePage")};
+    for (QAction *a : main.findChildren<QAction *>()) {
+        if (a->menu() || a->isSeparator() || !a->objectName().startsWith(QLatin1String("mni")) || skipped.contains(a->objectName()))
+            continue;
+        a->trigger();
+        if (HasFatalFailure())
+            return;
+    }
+    for (const QPointer<QToolButton> &t : mainButtons)
+        if (t)
+            t->click();
+    if (QTabWidget *tabs = main.pgcMain())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            probe(tabs->widget(i));
+        }
+    Modal::setRunner(nullptr);
+    std::printf("[reliability] %s: %d field x payload cases in %lld windows (%d refused with a message, %d cut to the "
+                "field's length as typed): %s\n",
+                engineName({GetParam(), 0}).c_str(), cases_, qlonglong(windows_.size()), refused_, cut_,
+                qPrintable(windows_.join(QLatin1Char(' '))));
+    notEditable_.removeDuplicates();
+    if (!notEditable_.isEmpty())
+        std::printf("[reliability] fields never writable: %s\n", qPrintable(notEditable_.join(QLatin1Char(' '))));
+    EXPECT_GT(cases_, 0);
+    main.destroyTabHost();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HostileInput, VOSSEL_ENGINES);
+
+}  // namespace
