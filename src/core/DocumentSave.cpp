@@ -90,17 +90,14 @@ bool DocumentSave::carryIdentity(const RecordSet &parent, RecordSet &child, cons
     if (f < 0)
         return fail(child.objectName() + QStringLiteral(": no field ") + childField);
     for (RecordSet::Row &r : child.rows_) {
-        const QVariant &v = r.values.at(f);
+        const QVariant &v = child.cell(r, f);
         if (!r.alive || v.isNull() || v.toLongLong() >= 0)
             continue;
         const auto it = parent.identities_.constFind(v.toLongLong());
         if (it == parent.identities_.cend())
             return fail(child.table() + QStringLiteral(": 明细引用了未保存的上级记录（") + childField + QLatin1Char('=')
                         + v.toString() + QStringLiteral("）。"));
-        if (r.state == RecordSet::Unchanged) {
-            r.original = r.values;
-            r.state = RecordSet::Modified;
-        }
+        child.markChanged(r);
         r.values[f] = child.toStored(f, *it);
     }
     ++child.generation_;
@@ -116,13 +113,10 @@ bool DocumentSave::carryValue(RecordSet &rs, const QString &field, const QVarian
         return fail(rs.objectName() + QStringLiteral(": no field ") + field);
     const QVariant old = rs.toStored(f, from), now = rs.toStored(f, to);
     for (RecordSet::Row &r : rs.rows_) {
-        const QVariant &v = r.values.at(f);
+        const QVariant &v = rs.cell(r, f);
         if (!r.alive || v.isNull() != old.isNull() || v != old)
             continue;
-        if (r.state == RecordSet::Unchanged) {
-            r.original = r.values;
-            r.state = RecordSet::Modified;
-        }
+        rs.markChanged(r);
         r.values[f] = now;
     }
     ++rs.generation_;

@@ -172,12 +172,43 @@ bool RecordSet::open()
             && fd.type != QMetaType::Type(rec.field(i).metaType().id());
     }
     // Rows keep the engine's values as they come; value() converts on access.
+    // Plain nulls are not stored: a row holds its other values in field order
+    // and a shape, shared by the rows with the same nulls, says where each is.
     rows_.reserve(1024);
+    nulls_.assign(size_t(n), QVariant());
+    std::vector<bool> nullSeen(size_t(n), false);
+    std::vector<int> place(static_cast<size_t>(n));
+    QHash<QByteArray, int> shapeOf;
+    int lastShape = -1, lastCount = n;
     while (q->next()) {
         Row r;
-        r.values.resize(n);
-        for (int i = 0; i < n; ++i)
-            r.values[i] = q->value(i);
+        r.values.reserve(lastCount);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q->value(i);
+            if (v.isNull()) {
+                if (!nullSeen[size_t(i)]) {
+                    nulls_[size_t(i)] = v;
+                    nullSeen[size_t(i)] = true;
+                }
+                if (v.metaType() == nulls_[size_t(i)].metaType()) {
+                    place[size_t(i)] = -1;
+                    continue;
+                }
+            }
+            place[size_t(i)] = int(r.values.size());
+            r.values.append(std::move(v));
+        }
+        if (lastShape < 0 || shapes_[size_t(lastShape)] != place) {
+            const QByteArray key(reinterpret_cast<const char *>(place.data()), qsizetype(place.size() * sizeof(int)));
+            auto it = shapeOf.constFind(key);
+            if (it == shapeOf.constEnd()) {
+                it = shapeOf.insert(key, int(shapes_.size()));
+                shapes_.push_back(place);
+            }
+            lastShape = *it;
+        }
+        r.shape = lastShape;
+        lastCount = int(r.values.size());
         rows_.push_back(std::move(r));
     }
     if (q->lastError().isValid() && q->lastError().type() != QSqlError::NoError) {
@@ -205,6 +236,8 @@ void RecordSet::close()
     emit beforeReset();
     open_ = false;
     rows_.clear();
+    shapes_.clear();
+    nulls_.clear();
     deleted_.clear();
     view_.clear();
     fields_.clear();
@@ -215,10 +248,12 @@ void RecordSet::close()
 QString RecordSet::keyText(const Row &r) const
 {
     QStringList parts;
-    const QVector<QVariant> &vals = r.original.isEmpty() ? r.values : r.original;
     for (const QString &k : keyFields()) {
         const int i = fieldIndex(k);
-        parts << (i >= 0 ? vals.value(i).toString() : QString());
+        if (i < 0)
+            parts << QString();
+        else
+            parts << (r.original.isEmpty() ? cell(r, i) : r.original.value(i)).toString();
     }
     return parts.join(QLatin1Char(','));
 }
@@ -272,7 +307,7 @@ QVariant RecordSet::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
         return QVariant();
-    const QVariant &v = rows_[size_t(view_[size_t(row)])].values.at(field);
+    const QVariant &v = cell(rows_[size_t(view_[size_t(row)])], field);
     return fields_[size_t(field)].convert ? fromEngine(field, v) : v;
 }
 
@@ -293,7 +328,34 @@ QString RecordSet::text(const QString &field) const
     return v.toString();
 }
 
-const QVector<QVariant> &RecordSet::rowValues(int row) const { return rows_[size_t(view_[size_t(row)])].values; }
+QVector<QVariant> RecordSet::rowValues(int row) const { return fullValues(rows_[size_t(view_[size_t(row)])]); }
+
+QVector<QVariant> RecordSet::fullValues(const Row &r) const
+{
+    if (r.shape < 0)
+        return r.values;
+    QVector<QVariant> out(fieldCount());
+    for (int f = 0; f < fieldCount(); ++f)
+        out[f] = cell(r, f);
+    return out;
+}
+
+void RecordSet::expand(Row &r) const
+{
+    if (r.shape < 0)
+        return;
+    r.values = fullValues(r);
+    r.shape = -1;
+}
+
+void RecordSet::markChanged(Row &r) const
+{
+    expand(r);
+    if (r.state == Unchanged) {
+        r.original = r.values;
+        r.state = Modified;
+    }
+}
 
 RecordSet::RowState RecordSet::rowState(int row) const
 {
@@ -308,13 +370,10 @@ bool RecordSet::setValue(int row, int field, const QVariant &v)
         return false;
     Row &r = rows_[size_t(view_[size_t(row)])];
     const QVariant nv = toStored(field, v);
-    const QVariant &old = r.values.at(field);
+    const QVariant &old = cell(r, field);
     if (old.isNull() == nv.isNull() && old == nv)
         return true;
-    if (r.state == Unchanged) {
-        r.original = r.values;
-        r.state = Modified;
-    }
+    markChanged(r);
     r.values[field] = nv;
     ++generation_;
     emit valueChanged(row, field);
@@ -344,6 +403,7 @@ bool RecordSet::remove()
     Row &r = rows_[size_t(idx)];
     if (r.state != Inserted) {
         Row d = r;
+        expand(d);
         if (d.original.isEmpty())
             d.original = d.values;
         deleted_.push_back(std::move(d));
@@ -716,6 +776,8 @@ void RecordSet::restore(const Snapshot &s)
     ++generation_;
     emit beforeReset();
     rows_ = s.rows;
+    shapes_ = s.shapes;
+    nulls_ = s.nulls;
     deleted_ = s.deleted;
     view_ = s.view;
     cur_ = s.cur;
@@ -737,7 +799,9 @@ void RecordSet::rebuildView(bool keepCurrent)
         const Row &r = rows_[i];
         if (!r.alive)
             continue;
-        if ((r.state != Inserted || filterNew) && ((filter_ && !filter_(r.values)) || (rowFilter_ && !rowFilter_(int(i)))))
+        if ((r.state != Inserted || filterNew)
+            && ((prefixField_ >= 0 && !cell(r, prefixField_).toString().startsWith(prefix_))
+                || (filter_ && !filter_(fullValues(r))) || (rowFilter_ && !rowFilter_(int(i)))))
             continue;
         view_.push_back(int(i));
     }
@@ -745,8 +809,8 @@ void RecordSet::rebuildView(bool keepCurrent)
         const auto keys = sortKeys_;
         std::stable_sort(view_.begin(), view_.end(), [&](int a, int b) {
             for (const SortKey &k : keys) {
-                const QVariant &va = rows_[size_t(a)].values.at(k.field);
-                const QVariant &vb = rows_[size_t(b)].values.at(k.field);
+                const QVariant &va = cell(rows_[size_t(a)], k.field);
+                const QVariant &vb = cell(rows_[size_t(b)], k.field);
                 if (va.isNull() != vb.isNull()) {
                     const bool less = va.isNull();
                     return k.order == Qt::AscendingOrder ? less : !less;
@@ -784,13 +848,21 @@ void RecordSet::setFilterPrefix(const QString &field, const QString &prefix)
         clearFilter();
         return;
     }
-    setFilter([f, prefix](const QVector<QVariant> &row) { return row.at(f).toString().startsWith(prefix); });
+    emit beforeReset();
+    filter_ = nullptr;
+    prefixField_ = f;
+    prefix_ = prefix;
+    rebuildView(true);
+    emit afterReset();
+    emit afterScroll();
 }
 
 void RecordSet::setFilter(std::function<bool(const QVector<QVariant> &)> accept)
 {
     emit beforeReset();
     filter_ = std::move(accept);
+    prefixField_ = -1;
+    prefix_.clear();
     rebuildView(true);
     emit afterReset();
     emit afterScroll();
@@ -811,7 +883,7 @@ QVariant RecordSet::rawValue(int rawRow, int field) const
 {
     if (rawRow < 0 || rawRow >= rawCount() || field < 0 || field >= fieldCount())
         return QVariant();
-    const QVariant &v = rows_[size_t(rawRow)].values.at(field);
+    const QVariant &v = cell(rows_[size_t(rawRow)], field);
     return fields_[size_t(field)].convert ? fromEngine(field, v) : v;
 }
 

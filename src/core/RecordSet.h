@@ -113,7 +113,7 @@ public:
     // own per-row caches, see rawCount()); both must accept a row.
     void setRowFilter(std::function<bool(int rawRow)> accept);
     void clearFilter();
-    bool isFiltered() const { return bool(filter_) || bool(rowFilter_); }
+    bool isFiltered() const { return bool(filter_) || prefixField_ >= 0 || bool(rowFilter_); }
     struct SortKey { int field; Qt::SortOrder order; };
     void sort(const QVector<SortKey> &keys);
     void sort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
@@ -123,7 +123,7 @@ public:
 
     // The values of a row as the engine gives them (dates as ISO text on
     // SQLite, booleans as 0/1), for filters and exporters.
-    const QVector<QVariant> &rowValues(int row) const;
+    QVector<QVariant> rowValues(int row) const;
     // Every row ever loaded or appended (deleted ones included), by position.
     int rawCount() const { return int(rows_.size()); }
     int rawIndex(int row) const { return view_[size_t(row)]; }
@@ -142,19 +142,36 @@ signals:
 
 private:
     friend class DocumentSave;
+    // A loaded row keeps only the values that are not its field's plain null,
+    // placed by a shape shared with the rows of the same null pattern; a row
+    // that is changed or appended holds every field (shape -1).
     struct Row {
         QVector<QVariant> values;
         QVector<QVariant> original;  // stored values, kept from the first change on
         RowState state = Unchanged;
         bool alive = true;
+        int shape = -1;
     };
+    const QVariant &cell(const Row &r, int field) const
+    {
+        if (r.shape < 0)
+            return r.values.at(field);
+        const int at = shapes_[size_t(r.shape)][size_t(field)];
+        return at < 0 ? nulls_[size_t(field)] : r.values.at(at);
+    }
+    QVector<QVariant> fullValues(const Row &r) const;
+    void expand(Row &r) const;
+    // Before the first change of a row: every field in place, the stored values kept.
+    void markChanged(Row &r) const;
     // The rows and change log as a document save found them.
     struct Snapshot {
         std::vector<Row> rows, deleted;
         std::vector<int> view;
         int cur = -1;
+        std::vector<std::vector<int>> shapes;
+        std::vector<QVariant> nulls;
     };
-    Snapshot snapshot() const { return {rows_, deleted_, view_, cur_}; }
+    Snapshot snapshot() const { return {rows_, deleted_, view_, cur_, shapes_, nulls_}; }
     void restore(const Snapshot &s);
     // Sends every pending change inside the caller's transaction and settles it;
     // the first rejected row stops it with false (the caller rolls back).
@@ -180,6 +197,10 @@ private:
     std::vector<int> rowOrder_; // the sort order currently applied (empty: load order)
     QVector<SortKey> sortKeys_;
     std::function<bool(const QVector<QVariant> &)> filter_;
+    int prefixField_ = -1;  // setFilterPrefix: rows whose field starts with prefix_
+    QString prefix_;
+    std::vector<std::vector<int>> shapes_;  // per shape: each field's place in Row::values, -1 null
+    std::vector<QVariant> nulls_;           // per field: the null its compact rows stand for
     std::function<bool(int)> rowFilter_;
     quint64 generation_ = 0;
     QVector<ApplyError> applyErrors_;

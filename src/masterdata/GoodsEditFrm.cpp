@@ -29,6 +29,71 @@ namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
+// Five pages: the fields from code to manufacturer in three columns, the
+// free fields, the description, the pictures (built by the dialog) and the
+// attachment texts.
+FieldDecls goodsFields()
+{
+    const QString basic = S("基本信息"), custom = S("自定义字段");
+    auto text = [&](const char *column, const char *caption) {
+        const QString c = QLatin1String(column);
+        return FieldDecl::text(c, QStringLiteral("edt") + c, S(caption)).onPage(basic);
+    };
+    auto number = [&](const char *column, const char *caption) {
+        const QString c = QLatin1String(column);
+        return FieldDecl::number(c, QStringLiteral("edt") + c, S(caption)).onPage(basic);
+    };
+    auto list = [&](const char *column, const char *listName, const char *caption) {
+        const QString c = QLatin1String(column);
+        return FieldDecl::otherList(c, QStringLiteral("cbb") + c, S(listName), S(caption)).onPage(basic);
+    };
+    FieldDecls f = {
+        text("GoodsCode", "商品编号").isRequired(),
+        text("GoodsName", "商品名称").isRequired(),
+        FieldDecl::category(QStringLiteral("TypeName"), QStringLiteral("edtTypeName"), S("商品"), QStringLiteral("GoodsType"), S("商品类别"))
+            .treeDropsDown(QStringLiteral("tvType"), QStringLiteral("btnType"), QPoint(-48, 20), QSize(169, 100))
+            .isRequired()
+            .onPage(basic),
+        text("GoodsSpec", "商品规格"),
+        text("GoodsModel", "商品型号"),
+        list("GoodsUnits", "商品单位", "商品单位"),
+        text("GoodsBarcode", "条形码"),
+        list("GoodsSafety", "安全规范", "安全规范"),
+        list("DefaultDepot", "仓库资料", "默认仓库"),
+        number("GoodsWeight", "商品重量"),
+        text("GoodsPacking", "包装尺寸"),
+        list("GoodsProperty", "商品属性", "商品属性"),
+        number("GoodsQLPrice", "最低报价"),
+        number("GoodsQDPrice", "默认报价"),
+        number("GoodsQHPrice", "最高报价"),
+        number("GoodsInPrice", "入库价"),
+        number("GoodsOutPrice", "出库价"),
+        number("GoodsAvePrice", "平均价"),
+        number("GoodsUpLimit", "库存上限"),
+        number("GoodsLowLimit", "库存下限"),
+        number("GoodsTax", "税率"),
+        text("GoodsClientCode", "客方编号"),
+        text("GoodsSupplier", "供应商"),
+        text("GoodsProduct", "生产厂家"),
+        FieldDecl::memo(QStringLiteral("GoodsMemo"), QStringLiteral("mmoGoodsMemo"), S("备注")).onPage(basic),
+    };
+    for (int i = 1; i <= 18; ++i) {
+        const QString c = QStringLiteral("GoodsText") + two(i);
+        f << FieldDecl::text(c, QStringLiteral("edt") + c, S("文本") + two(i)).onPage(custom);
+    }
+    for (int i = 1; i <= 9; ++i) {
+        const QString c = QStringLiteral("GoodsNumber") + two(i);
+        f << FieldDecl::number(c, QStringLiteral("edt") + c, S("数量") + two(i)).onPage(custom);
+    }
+    f << FieldDecl::memo(QStringLiteral("GRichView"), QStringLiteral("mmoGRichView"), S("详细说明")).onPage(S("详细说明"));
+    const struct {
+        const char *column, *caption;
+    } attachments[] = {{"GFilePath01", "本地附件1"}, {"GFilePath02", "本地附件2"}, {"GFileName01", "数据附件1"}, {"GFileName02", "数据附件2"}};
+    for (const auto &a : attachments)
+        f << FieldDecl::text(QLatin1String(a.column), QStringLiteral("edt") + QLatin1String(a.column), S(a.caption)).onPage(S("附件"));
+    return f;
+}
+
 TRecordDialog::Config editConfig()
 {
     TRecordDialog::Config c;
@@ -47,15 +112,12 @@ TRecordDialog::Config editConfig()
     c.renameSetting = QStringLiteral("G01QP001");
     c.tipsKey = QStringLiteral("GoodsEdit");
     c.hasCopy = true;
+    c.fields = goodsFields();
+    c.pages.name = QStringLiteral("pgcGoods");
+    c.pages.pages = {{S("基本信息"), QStringLiteral("tsBasic"), 3},  {S("自定义字段"), QStringLiteral("tsCustom"), 3},
+                     {S("详细说明"), QStringLiteral("tsDetail"), 1}, {S("图片"), QStringLiteral("tsPicture"), 1},
+                     {S("附件"), QStringLiteral("tsAttachment"), 1}};
     return c;
-}
-
-QWidget *page(QTabWidget *pages, const char *name, const char *caption)
-{
-    auto *w = new QWidget(pages);
-    w->setObjectName(QLatin1String(name));
-    pages->addTab(w, S(caption));
-    return w;
 }
 }  // namespace
 
@@ -63,21 +125,13 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
 {
     setObjectName(QStringLiteral("frmGoodsEdit"));
     resize(860, 560);
-    treeOffset_ = QPoint(-48, 20);
-    treeSize_ = QSize(169, 100);
     current_ = new RecordSet(this, QStringLiteral("cdsGoodsCard"));
     printMenu()->addDataSet(S("当前商品"), current_);
     if (QToolButton *b = bar()->button(QStringLiteral("btnPrint")))
         if (QMenu *m = b->menu())
             connect(m, &QMenu::aboutToShow, this, [this] { loadGoodsCard(current_, cds()->text(QStringLiteral("GoodsCode"))); });
 
-    auto *pages = new QTabWidget(body());
-    pages->setObjectName(QStringLiteral("pgcGoods"));
-    auto *v = new QVBoxLayout(body());
-    v->setContentsMargins(4, 4, 4, 4);
-    v->addWidget(pages);
-
-    QWidget *basic = page(pages, "tsBasic", "基本信息");
+    QWidget *basic = form()->page(S("基本信息"));
     auto *flags = new QHBoxLayout;
     chkAuto_ = new QCheckBox(S("自动"), basic);
     chkAuto_->setObjectName(QStringLiteral("chkAuto"));
@@ -90,53 +144,11 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
     flags->addStretch();
     flags->addWidget(chkAuto_);
     flags->addWidget(chkProtect_);
-    auto *basicLayout = new QVBoxLayout(basic);
-    basicLayout->addLayout(flags);
-    auto *basicFields = new QWidget(basic);
-    basicLayout->addWidget(basicFields, 1);
+    static_cast<QVBoxLayout *>(basic->layout())->insertLayout(0, flags);
 
-    using F = MasterField;
-    addFields(basicFields,
-              {{"GoodsCode", S("商品编号"), F::Text, nullptr, true},
-               {"GoodsName", S("商品名称"), F::Text, nullptr, true},
-               {"GoodsType", S("商品类别"), F::Category, nullptr, true},
-               {"GoodsSpec", S("商品规格")},
-               {"GoodsModel", S("商品型号")},
-               {"GoodsUnits", S("商品单位"), F::List, "商品单位"},
-               {"GoodsBarcode", S("条形码")},
-               {"GoodsSafety", S("安全规范"), F::List, "安全规范"},
-               {"DefaultDepot", S("默认仓库"), F::List, "仓库资料"},
-               {"GoodsWeight", S("商品重量"), F::Number},
-               {"GoodsPacking", S("包装尺寸")},
-               {"GoodsProperty", S("商品属性"), F::List, "商品属性"},
-               {"GoodsQLPrice", S("最低报价"), F::Number},
-               {"GoodsQDPrice", S("默认报价"), F::Number},
-               {"GoodsQHPrice", S("最高报价"), F::Number},
-               {"GoodsInPrice", S("入库价"), F::Number},
-               {"GoodsOutPrice", S("出库价"), F::Number},
-               {"GoodsAvePrice", S("平均价"), F::Number},
-               {"GoodsUpLimit", S("库存上限"), F::Number},
-               {"GoodsLowLimit", S("库存下限"), F::Number},
-               {"GoodsTax", S("税率"), F::Number},
-               {"GoodsClientCode", S("客方编号")},
-               {"GoodsSupplier", S("供应商")},
-               {"GoodsProduct", S("生产厂家")},
-               {"GoodsMemo", S("备注"), F::Memo}},
-              3);
-
-    QVector<MasterField> custom;
-    QList<QByteArray> names;
-    for (int i = 1; i <= 18; ++i)
-        names << (QStringLiteral("GoodsText") + two(i)).toLatin1();
-    for (int i = 1; i <= 9; ++i)
-        names << (QStringLiteral("GoodsNumber") + two(i)).toLatin1();
-    for (int i = 0; i < names.size(); ++i)
-        custom.append({names[i].constData(), i < 18 ? S("文本") + two(i + 1) : S("数量") + two(i - 17), i < 18 ? F::Text : F::Number});
-    addFields(page(pages, "tsCustom", "自定义字段"), custom, 3);
-    addFields(page(pages, "tsDetail", "详细说明"), {{"GRichView", S("详细说明"), F::Memo}}, 1);
-
-    QWidget *pics = page(pages, "tsPicture", "图片");
-    auto *pg = new QGridLayout(pics);
+    QWidget *pics = form()->page(S("图片"));
+    auto *pg = new QGridLayout;
+    static_cast<QVBoxLayout *>(pics->layout())->insertLayout(0, pg, 1);
     for (int i = 0; i < 2; ++i) {
         const int n = i + 1;
         lblPicture_[i] = new QLabel(pics);
@@ -178,10 +190,6 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
         });
     }
     pg->setRowStretch(1, 1);
-
-    addFields(page(pages, "tsAttachment", "附件"),
-              {{"GFilePath01", S("本地附件1")}, {"GFilePath02", S("本地附件2")}, {"GFileName01", S("数据附件1")}, {"GFileName02", S("数据附件2")}},
-              1);
 
     // Each record the dialog moves to shows its own pictures.
     connect(cds(), &RecordSet::afterScroll, this, [this] {

@@ -3,16 +3,13 @@
 #include "core/Database.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
-#include "widgets/GridStyle.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QSqlDatabase>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
+QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 PartnerKind makeKind(bool client)
 {
@@ -79,6 +76,60 @@ MasterListSetup listSetup(const PartnerKind &k)
     return m;
 }
 
+// The dialog's fields: page 基本信息 in the order the operator fills them,
+// then the free fields. The client dialog takes some captions from its grid.
+FieldDecls partnerFields(const PartnerKind &k)
+{
+    const QString basic = S("基本信息"), custom = S("自定义字段");
+    const int grid = k.captionsFromGrid ? k.gridId : -1;
+    auto text = [&](const char *column, const QString &caption) {
+        const QString c = QLatin1String(column);
+        return FieldDecl::text(c, QStringLiteral("edt") + c, caption).onPage(basic);
+    };
+    auto list = [&](const char *column, const QString &listName, const QString &caption) {
+        const QString c = QLatin1String(column);
+        return FieldDecl::otherList(c, QStringLiteral("cbb") + c, listName, caption).onPage(basic);
+    };
+    const QString p = k.prefix;
+    FieldDecls f = {
+        FieldDecl::category(QStringLiteral("TypeName"), QStringLiteral("edtTypeName"), k.flag, QStringLiteral("ClientType"), p + S("类别"))
+            .treeDropsDown(QStringLiteral("tvType"), QStringLiteral("btnType"))
+            .isRequired()
+            .onPage(basic),
+        text("ClientCode", p + S("编号")).isRequired(),
+        text("ClientName", p + S("名称")).isRequired(),
+        text("ClientContact", S("主要联系人")).captionFrom(grid),
+        text("ClientTel", S("企业电话")).captionFrom(grid),
+        text("ClientContactMP", S("联系人电话")).captionFrom(grid),
+        text("ClientAbbr", p + S("简称")).captionFrom(grid),
+        text("ClientFax", S("传真号码")).captionFrom(grid),
+        list("ClientGrade", k.gradeList, p + S("等级")).captionFrom(grid),
+        text("ClientLegal", S("企业法人")).captionFrom(grid),
+        list("ClientAdminDept", S("部门资料"), S("分管部门")),
+        FieldDecl::operators(QStringLiteral("ClientSalesman"), QStringLiteral("cbbClientSalesman"), S("专管操作员")).onPage(basic),
+        list("ClientCurrency", S("交易货币"), S("交易货币")),
+        text("ClientEmail", S("电子邮箱")),
+        text("ClientAddress", S("联系地址")),
+        text("ClientZip", S("邮政编码")),
+        text("ClientBank", S("开户银行")),
+        text("ClientZh", S("银行账号")),
+        text("ClientTax", S("税务编号")),
+        text("ClientCFO", S("财务首席")),
+        text("ClientCFOTel", S("财务电话")),
+        text("ClientCFOMP", S("财务手机")),
+        FieldDecl::memo(QStringLiteral("ClientMemo"), QStringLiteral("mmoClientMemo"), S("备注")).onPage(basic),
+    };
+    for (int i = 1; i <= 12; ++i) {
+        const QString c = QStringLiteral("ClientText") + two(i);
+        f << FieldDecl::text(c, QStringLiteral("edt") + c, S("文本") + two(i)).onPage(custom);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        const QString c = QStringLiteral("ClientNumber") + two(i);
+        f << FieldDecl::number(c, QStringLiteral("edt") + c, S("数量") + two(i)).onPage(custom);
+    }
+    return f;
+}
+
 TRecordDialog::Config editConfig(const PartnerKind &k)
 {
     TRecordDialog::Config c;
@@ -92,6 +143,9 @@ TRecordDialog::Config editConfig(const PartnerKind &k)
     c.codes = k.codes;
     c.renameSetting = QStringLiteral("C01QP001");
     c.tipsKey = QStringLiteral("ClientEdit");
+    c.fields = partnerFields(k);
+    c.pages.name = QStringLiteral("pgcClient");
+    c.pages.pages = {{S("基本信息"), QStringLiteral("tsBasic"), 3}, {S("自定义字段"), QStringLiteral("tsCustom"), 3}};
     return c;
 }
 
@@ -185,67 +239,7 @@ TfrmSupplier::TfrmSupplier(QWidget *parent) : TPartnerList(supplierKind(), paren
 TRecordDialog *TfrmSupplier::createRecordDialog() { return new TfrmSupplierEdit(this); }
 
 // ---------------------------------------------------------------------------
-TPartnerEdit::TPartnerEdit(const PartnerKind &k, TPartnerList *list) : TMasterEdit(editConfig(k), list), k_(k)
-{
-    resize(820, 520);
-    auto *pages = new QTabWidget(body());
-    pages->setObjectName(QStringLiteral("pgcClient"));
-    auto *v = new QVBoxLayout(body());
-    v->setContentsMargins(4, 4, 4, 4);
-    v->addWidget(pages);
-    auto *basic = new QWidget(pages);
-    basic->setObjectName(QStringLiteral("tsBasic"));
-    auto *custom = new QWidget(pages);
-    custom->setObjectName(QStringLiteral("tsCustom"));
-    pages->addTab(basic, S("基本信息"));
-    pages->addTab(custom, S("自定义字段"));
-
-    // The client dialog takes some labels from the configured captions of its grid.
-    auto cap = [&k](const char *field, const char *fixed) {
-        return k.captionsFromGrid ? GetGridCaption(k.gridId, QLatin1String(field)) : QString::fromUtf8(fixed);
-    };
-    using F = MasterField;
-    const QString p = k.prefix;
-    const char *gradeList = k.printId == clientKind().printId ? "客户等级" : "供应等级";
-    addFields(basic,
-              {{"ClientType", p + S("类别"), F::Category, nullptr, true},
-               {"ClientCode", p + S("编号"), F::Text, nullptr, true},
-               {"ClientName", p + S("名称"), F::Text, nullptr, true},
-               {"ClientContact", cap("ClientContact", "主要联系人")},
-               {"ClientTel", cap("ClientTel", "企业电话")},
-               {"ClientContactMP", cap("ClientContactMP", "联系人电话")},
-               {"ClientAbbr", cap("ClientAbbr", "供应简称")},
-               {"ClientFax", cap("ClientFax", "传真号码")},
-               {"ClientGrade", cap("ClientGrade", "供应等级"), F::List, gradeList},
-               {"ClientLegal", cap("ClientLegal", "企业法人")},
-               {"ClientAdminDept", S("分管部门"), F::List, "部门资料"},
-               {"ClientSalesman", S("专管操作员"), F::Operators},
-               {"ClientCurrency", S("交易货币"), F::List, "交易货币"},
-               {"ClientEmail", S("电子邮箱")},
-               {"ClientAddress", S("联系地址")},
-               {"ClientZip", S("邮政编码")},
-               {"ClientBank", S("开户银行")},
-               {"ClientZh", S("银行账号")},
-               {"ClientTax", S("税务编号")},
-               {"ClientCFO", S("财务首席")},
-               {"ClientCFOTel", S("财务电话")},
-               {"ClientCFOMP", S("财务手机")},
-               {"ClientMemo", S("备注"), F::Memo}},
-              3);
-    QVector<MasterField> more;
-    for (int i = 1; i <= 12; ++i)
-        more.append({nullptr, S("文本%1").arg(i, 2, 10, QLatin1Char('0'))});
-    for (int i = 1; i <= 6; ++i)
-        more.append({nullptr, S("数量%1").arg(i, 2, 10, QLatin1Char('0')), F::Number});
-    QList<QByteArray> names;
-    for (int i = 1; i <= 12; ++i)
-        names << QStringLiteral("ClientText%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-    for (int i = 1; i <= 6; ++i)
-        names << QStringLiteral("ClientNumber%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-    for (int i = 0; i < more.size(); ++i)
-        more[i].field = names[i].constData();
-    addFields(custom, more, 3);
-}
+TPartnerEdit::TPartnerEdit(const PartnerKind &k, TPartnerList *list) : TMasterEdit(editConfig(k), list), k_(k) { resize(820, 520); }
 
 void TPartnerEdit::btnNewClick()
 {

@@ -1,6 +1,8 @@
 #pragma once
 // One bound field of an editing window, declared once: the window lists its
 // fields as a table of these and FieldForm builds the controls from them.
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -13,6 +15,7 @@ struct FieldDecl {
         DateTime,  // date and time of day
         Check,     // check box
         List,      // combo box over the DicOther list named by list
+        Operators, // combo box over the names of the enabled operators
         Category,  // read-only text chosen from the DicType group named by list
         Computed,  // filled by the program, read-only in both states
         Partner    // counterparty name typed into an editable combo; the window fills its list
@@ -31,6 +34,13 @@ struct FieldDecl {
     int captionGrid = -1;  // >= 0: the caption configured for column in this grid layout wins
     int layoutColumn = 0;  // column of the page the field stands in (pages with many fields)
     bool fill = false;     // Memo: takes the page's (or column's) whole room, without a label
+    // Category: the picker button's objectName (empty: control + "Pick"), and
+    // the tree that drops down under the control instead of a picker dialog
+    // (empty: the dialog), placed at treeOffset from the control's corner.
+    QString picker;
+    QString dropTree;
+    QPoint treeOffset{0, 20};
+    QSize treeSize{168, 200};
 
     // The fluent helpers let a window read as a table of lines.
     static FieldDecl text(const QString &column, const QString &control, const QString &caption = QString())
@@ -75,6 +85,10 @@ struct FieldDecl {
         f.codeColumn = codeColumn;
         return f;
     }
+    static FieldDecl operators(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Operators, column, control, caption);
+    }
     static FieldDecl computed(const QString &column, const QString &control, const QString &caption = QString())
     {
         return make(Computed, column, control, caption);
@@ -91,6 +105,16 @@ struct FieldDecl {
     FieldDecl &inGroup(const QString &g) { group = g; return *this; }
     FieldDecl &isRequired() { required = true; return *this; }
     FieldDecl &captionFrom(int gridId) { captionGrid = gridId; return *this; }
+    // Category chosen from a tree dropping down under the control, not a dialog.
+    FieldDecl &treeDropsDown(const QString &treeName, const QString &buttonName, QPoint offset = QPoint(0, 20),
+                             QSize size = QSize(168, 200))
+    {
+        dropTree = treeName;
+        picker = buttonName;
+        treeOffset = offset;
+        treeSize = size;
+        return *this;
+    }
 
 private:
     static FieldDecl make(Kind k, const QString &column, const QString &control, const QString &caption)
@@ -105,3 +129,16 @@ private:
 };
 
 using FieldDecls = QVector<FieldDecl>;
+
+// A tab page of declared fields; pages named here come first and in this
+// order, even when the window fills one with controls of its own.
+struct FieldPage {
+    QString caption;
+    QString name;     // the page's objectName
+    int columns = 1;  // label-and-control pairs side by side; a memo takes a whole line
+};
+
+struct FieldPages {
+    QString name = QStringLiteral("pgcFields");  // the tab widget's objectName
+    QVector<FieldPage> pages;
+};

@@ -6,12 +6,15 @@
 #include "widgets/Bindings.h"
 #include "widgets/GridStyle.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/TreeUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 FieldForm::FieldForm(DataBinder *binder, RecordSet *rs, const QString &table, QObject *parent)
@@ -76,12 +80,17 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
         binder_->bindCheck(c, f.column);
         return c;
     }
-    case FieldDecl::List: {
+    case FieldDecl::List:
+    case FieldDecl::Operators: {
         auto *c = new QComboBox(parent);
         c->setObjectName(f.control);
         c->setEditable(false);
-        const QString list = f.list;
-        RefillOnFocus(c, [list](QComboBox *box) { FillOtherList(list, false, box); });
+        if (f.kind == FieldDecl::List) {
+            const QString list = f.list;
+            RefillOnFocus(c, [list](QComboBox *box) { FillOtherList(list, false, box); });
+        } else {
+            RefillOnFocus(c, [](QComboBox *box) { FillOperatorList(false, box); });
+        }
         binder_->bindCombo(c, f.column);
         return c;
     }
@@ -110,51 +119,75 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
     return e;
 }
 
-void FieldForm::build(QWidget *host, const FieldDecls &decls)
+namespace {
+// One block of fields: a page, or a group box within it.
+struct Section {
+    QWidget *parent = nullptr;
+    QFormLayout *form = nullptr;  // one column: caption and control per line
+    QGridLayout *grid = nullptr;  // several columns
+    int columns = 1;
+    int slot = 0;  // next free place in the grid
+};
+
+QString pageKey(const QString &page) { return page.isEmpty() ? QStringLiteral("基本信息") : page; }
+}  // namespace
+
+void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &declared)
 {
     decls_ = decls;
-    bool paged = false;
-    for (const FieldDecl &f : decls)
+    bool paged = !declared.pages.isEmpty();
+    QHash<QString, int> perPage;
+    for (const FieldDecl &f : decls) {
         paged = paged || !f.page.isEmpty();
+        perPage[pageKey(f.page)] += 1;
+    }
     auto *outer = qobject_cast<QVBoxLayout *>(host->layout());
     if (!outer) {
         outer = new QVBoxLayout(host);
         outer->setContentsMargins(4, 4, 4, 4);
     }
-    QTabWidget *pages = nullptr;
-    if (paged) {
-        pages = new QTabWidget(host);
-        pages->setObjectName(QStringLiteral("pgcFields"));
-        outer->addWidget(pages);
-    }
-    QHash<QString, QWidget *> pageOf;
-    QHash<QString, QFormLayout *> formOf;  // by page + "\n" + group + "\n" + column
-    // Pages with fields in several columns hold a row of column layouts.
     QHash<QString, int> columnsOf;
+    auto addPage = [&](const QString &key, const QString &name) {
+        auto *page = new QWidget(pages_);
+        if (!name.isEmpty())
+            page->setObjectName(name);
+        new QVBoxLayout(page);
+        pages_->addTab(page, key);
+        pageOf_.insert(key, page);
+        return page;
+    };
+    if (paged) {
+        pages_ = new QTabWidget(host);
+        pages_->setObjectName(declared.name);
+        outer->addWidget(pages_);
+        for (const FieldPage &p : declared.pages) {
+            addPage(pageKey(p.caption), p.name);
+            columnsOf.insert(pageKey(p.caption), qMax(1, p.columns));
+        }
+    }
+    // Pages whose fields name a layout column hold a row of column layouts.
+    QHash<QString, int> layoutColumnsOf;
     for (const FieldDecl &f : decls)
-        columnsOf[f.page] = qMax(columnsOf.value(f.page), f.layoutColumn + 1);
+        layoutColumnsOf[pageKey(f.page)] = qMax(layoutColumnsOf.value(pageKey(f.page)), f.layoutColumn + 1);
     QHash<QString, QVector<QVBoxLayout *>> columnLayouts;
     auto pageFor = [&](const FieldDecl &f) {
         QWidget *page = host;
-        if (pages) {
-            page = pageOf.value(f.page);
-            if (!page) {
-                page = new QWidget(pages);
-                new QVBoxLayout(page);
-                pages->addTab(page, f.page.isEmpty() ? QStringLiteral("基本信息") : f.page);
-                pageOf.insert(f.page, page);
-            }
+        if (pages_) {
+            page = pageOf_.value(pageKey(f.page));
+            if (!page)
+                page = addPage(pageKey(f.page), QString());
         }
         return page;
     };
     auto layoutFor = [&](QWidget *page, const FieldDecl &f) -> QVBoxLayout * {
         auto *pageLayout = page == host ? outer : static_cast<QVBoxLayout *>(page->layout());
-        if (columnsOf.value(f.page) < 2)
+        const int n = layoutColumnsOf.value(pageKey(f.page));
+        if (n < 2)
             return pageLayout;
-        QVector<QVBoxLayout *> &cols = columnLayouts[f.page];
+        QVector<QVBoxLayout *> &cols = columnLayouts[pageKey(f.page)];
         if (cols.isEmpty()) {
             auto *row = new QHBoxLayout;
-            for (int i = 0; i < columnsOf.value(f.page); ++i) {
+            for (int i = 0; i < n; ++i) {
                 cols.append(new QVBoxLayout);
                 row->addLayout(cols.last(), 1);
             }
@@ -162,24 +195,41 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls)
         }
         return cols.at(f.layoutColumn);
     };
-    auto formFor = [&](const FieldDecl &f) {
-        const QString key = f.page + QLatin1Char('\n') + f.group + QLatin1Char('\n') + QString::number(f.layoutColumn);
-        if (QFormLayout *form = formOf.value(key))
-            return form;
+    std::vector<Section> sections;
+    QHash<QString, size_t> sectionOf;  // by page + "\n" + group + "\n" + layout column
+    auto sectionFor = [&](const FieldDecl &f) -> Section & {
+        const QString key = pageKey(f.page) + QLatin1Char('\n') + f.group + QLatin1Char('\n') + QString::number(f.layoutColumn);
+        if (auto it = sectionOf.constFind(key); it != sectionOf.constEnd())
+            return sections[*it];
         QWidget *page = pageFor(f);
         QVBoxLayout *pageLayout = layoutFor(page, f);
-        auto *form = new QFormLayout;
+        Section s;
+        s.columns = columnsOf.value(pageKey(f.page), 1);
+        QLayout *lay;
+        if (s.columns > 1) {
+            s.grid = new QGridLayout;
+            s.grid->setHorizontalSpacing(6);
+            s.grid->setVerticalSpacing(4);
+            lay = s.grid;
+        } else {
+            s.form = new QFormLayout;
+            lay = s.form;
+        }
         if (f.group.isEmpty()) {
-            pageLayout->addLayout(form);
+            pageLayout->addLayout(lay);
+            s.parent = page;
         } else {
             auto *box = new QGroupBox(f.group, page);
-            box->setLayout(form);
+            box->setLayout(lay);
             pageLayout->addWidget(box);
+            s.parent = box;
         }
-        formOf.insert(key, form);
-        return form;
+        sectionOf.insert(key, sections.size());
+        sections.push_back(s);
+        return sections.back();
     };
-    QSet<QObject *> filled;  // pages and columns whose memo takes the room
+    QSet<QString> fullPages;  // a page holding one memo alone gives it all its room
+    QSet<QObject *> filled;  // columns whose memo takes the room
     for (const FieldDecl &f : decls) {
         if (f.kind == FieldDecl::Memo && f.fill) {
             QWidget *page = pageFor(f);
@@ -187,45 +237,161 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls)
             controls_.insert(f.column.toLower(), w);
             QVBoxLayout *l = layoutFor(page, f);
             l->addWidget(w, 1);
-            filled.insert(page);
+            if (l == (page == host ? outer : page->layout()))
+                fullPages.insert(pageKey(f.page));
             filled.insert(l);
             continue;
         }
-        QFormLayout *form = formFor(f);
-        QWidget *parent = form->parentWidget() ? form->parentWidget() : host;
+        Section &s = sectionFor(f);
+        QWidget *parent = s.parent;
         QWidget *w = makeControl(parent, f);
         controls_.insert(f.column.toLower(), w);
-        if (f.kind == FieldDecl::Check) {
-            form->addRow(QString(), w);
+        const bool wholeLine = f.kind == FieldDecl::Memo;
+        if (wholeLine && pages_ && perPage.value(pageKey(f.page)) == 1) {
+            w->setMaximumHeight(QWIDGETSIZE_MAX);
+            fullPages.insert(pageKey(f.page));
+        }
+        QLabel *label = nullptr;
+        if (f.kind != FieldDecl::Check) {
+            label = new QLabel(labelText(f), parent);
+            // A category is named after the code it stands for.
+            const QString named = f.kind == FieldDecl::Category && !f.codeColumn.isEmpty() ? f.codeColumn : f.column;
+            label->setObjectName(QStringLiteral("lbl") + named);
+            label->setBuddy(w);
+            labels_.insert(f.column.toLower(), label);
+        }
+        QHBoxLayout *row = nullptr;
+        if (f.kind == FieldDecl::Category) {
+            row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(1);
+            row->addWidget(w, 1);
+            auto *pick = new QToolButton(parent);
+            pick->setObjectName(f.picker.isEmpty() ? f.control + QStringLiteral("Pick") : f.picker);
+            pick->setText(QStringLiteral("…"));
+            pick->setEnabled(edit_);
+            const QString column = f.column;
+            if (f.dropTree.isEmpty()) {
+                connect(pick, &QToolButton::clicked, this, [this, column] {
+                    if (const FieldDecl *d = declOf(column))
+                        pickCategory(*d);
+                });
+            } else {
+                addDropTree(f, w);
+                connect(pick, &QToolButton::clicked, this, [this, column] { showDropTree(column); });
+            }
+            pickers_.append(pick);
+            row->addWidget(pick);
+        }
+        if (s.form) {
+            if (!label)
+                s.form->addRow(QString(), w);
+            else if (row)
+                s.form->addRow(label, row);
+            else
+                s.form->addRow(label, w);
             continue;
         }
-        auto *label = new QLabel(labelText(f), parent);
-        label->setObjectName(QStringLiteral("lbl") + f.column);
-        label->setBuddy(w);
-        labels_.insert(f.column.toLower(), label);
-        if (f.kind != FieldDecl::Category) {
-            form->addRow(label, w);
-            continue;
-        }
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(w, 1);
-        auto *pick = new QToolButton(parent);
-        pick->setObjectName(f.control + QStringLiteral("Pick"));
-        pick->setText(QStringLiteral("…"));
-        pick->setEnabled(edit_);
-        connect(pick, &QToolButton::clicked, this, [this, f] { pickCategory(f); });
-        pickers_.append(pick);
-        row->addWidget(pick);
-        form->addRow(label, row);
+        if (wholeLine && s.slot % s.columns)
+            s.slot += s.columns - s.slot % s.columns;
+        const int line = s.slot / s.columns, col = (s.slot % s.columns) * 2;
+        if (label)
+            s.grid->addWidget(label, line, col, wholeLine ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight);
+        const int span = wholeLine ? s.columns * 2 - 1 : 1;
+        if (row)
+            s.grid->addLayout(row, line, col + 1, 1, span);
+        else
+            s.grid->addWidget(w, line, col + 1, 1, span);
+        s.slot += wholeLine ? s.columns : 1;
     }
     for (const auto &cols : std::as_const(columnLayouts))
         for (QVBoxLayout *l : cols)
             if (!filled.contains(l))
                 l->addStretch();
-    for (auto it = pageOf.cbegin(); it != pageOf.cend(); ++it)
-        if (!filled.contains(it.value()) && !columnLayouts.contains(it.key()))
+    for (auto it = pageOf_.cbegin(); it != pageOf_.cend(); ++it)
+        if (!fullPages.contains(it.key()) && !columnLayouts.contains(it.key()))
             static_cast<QVBoxLayout *>(it.value()->layout())->addStretch();
+}
+
+void FieldForm::addDropTree(const FieldDecl &f, QWidget *control)
+{
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (!edit)
+        return;
+    // The tree floats over the window, under the control, while it is open.
+    auto *tree = new QTreeWidget(edit->window());
+    tree->setObjectName(f.dropTree);
+    tree->setHeaderHidden(true);
+    tree->hide();
+    tree->installEventFilter(this);
+    edit->installEventFilter(this);
+    const QString column = f.column;
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, column](QTreeWidgetItem *node) { takeTreeNode(column, node); });
+    drops_.append({column, edit, tree});
+}
+
+const FieldDecl *FieldForm::declOf(const QString &column) const
+{
+    for (const FieldDecl &f : decls_)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QTreeWidget *FieldForm::dropTree(const QString &column) const
+{
+    for (const DropTree &d : drops_)
+        if (d.column.compare(column, Qt::CaseInsensitive) == 0)
+            return d.tree;
+    return nullptr;
+}
+
+void FieldForm::showDropTree(const QString &column)
+{
+    const FieldDecl *f = declOf(column);
+    QTreeWidget *tree = dropTree(column);
+    QWidget *edit = control(column);
+    if (!edit_ || !f || !tree || !edit)
+        return;
+    // Loaded at every opening, so a category added meanwhile is offered.
+    if (!treeHolder_)
+        treeHolder_ = new TgsTV(this);
+    treeHolder_->LoadTree(tree, f->list);
+    const QPoint at = edit->mapTo(tree->parentWidget(), QPoint(0, 0)) + f->treeOffset;
+    tree->setGeometry(QRect(at, f->treeSize));
+    tree->raise();
+    tree->show();
+    tree->setFocus();
+}
+
+void FieldForm::takeTreeNode(const QString &column, QTreeWidgetItem *node)
+{
+    const FieldDecl *f = declOf(column);
+    if (!edit_ || !f || !node)
+        return;
+    rs_->setValue(f->column, TgsTV::nameOf(node));
+    if (!f->codeColumn.isEmpty())
+        rs_->setValue(f->codeColumn, TgsTV::codeOf(node));
+    if (QTreeWidget *tree = dropTree(column))
+        tree->hide();
+    // On to the next field, not back into this one (that would open the tree again).
+    for (qsizetype i = 0; i + 1 < decls_.size(); ++i)
+        if (&decls_[i] == f) {
+            if (QWidget *next = control(decls_[i + 1].column))
+                next->setFocus();
+            break;
+        }
+}
+
+bool FieldForm::eventFilter(QObject *o, QEvent *e)
+{
+    for (const DropTree &d : std::as_const(drops_)) {
+        if (o == d.tree && e->type() == QEvent::FocusOut)
+            d.tree->hide();
+        else if (o == d.edit && e->type() == QEvent::FocusIn)
+            showDropTree(d.column);
+    }
+    return QObject::eventFilter(o, e);
 }
 
 QWidget *FieldForm::control(const QString &column) const { return controls_.value(column.toLower()).data(); }
@@ -236,6 +402,10 @@ void FieldForm::setEditState(bool edit)
     for (const auto &p : std::as_const(pickers_))
         if (p)
             p->setEnabled(edit);
+    if (!edit)
+        for (const DropTree &d : std::as_const(drops_))
+            if (d.tree)
+                d.tree->hide();
 }
 
 const FieldDecl *FieldForm::missingRequired() const

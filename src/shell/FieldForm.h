@@ -12,8 +12,13 @@
 
 class DataBinder;
 class RecordSet;
+class TgsTV;
 class QLabel;
+class QLineEdit;
+class QTabWidget;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 class FieldForm : public QObject {
@@ -21,11 +26,15 @@ class FieldForm : public QObject {
 public:
     FieldForm(DataBinder *binder, RecordSet *rs, const QString &table, QObject *parent = nullptr);
 
-    // Lays the fields out in host: tab pages when any field names a page,
-    // group boxes within a page, a caption and a control per line.
-    void build(QWidget *host, const FieldDecls &decls);
+    // Lays the fields out in host: tab pages when any field names a page (or
+    // pages are declared), group boxes within a page, a caption and a control
+    // per line or side by side as the page's columns say.
+    void build(QWidget *host, const FieldDecls &decls, const FieldPages &pages = FieldPages());
 
     const FieldDecls &decls() const { return decls_; }
+    // The tab pages (null without pages) and one page by its caption.
+    QTabWidget *pages() const { return pages_; }
+    QWidget *page(const QString &caption) const { return pageOf_.value(caption); }
     QWidget *control(const QString &column) const;
     QLabel *label(const QString &column) const { return labels_.value(column.toLower()); }
     // Label text: the caption, "⊕" when required, then "：".
@@ -36,10 +45,20 @@ public:
     // posted), or null.
     const FieldDecl *missingRequired() const;
     QStringList requiredColumns() const;
+    // A category field's drop-down tree: shown under its control in edit
+    // state; a double click takes the node.
+    QTreeWidget *dropTree(const QString &column) const;
+    void showDropTree(const QString &column);
+    void takeTreeNode(const QString &column, QTreeWidgetItem *node);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     QWidget *makeControl(QWidget *parent, const FieldDecl &f);
     void pickCategory(const FieldDecl &f);
+    void addDropTree(const FieldDecl &f, QWidget *control);
+    const FieldDecl *declOf(const QString &column) const;
 
     DataBinder *binder_;
     RecordSet *rs_;
@@ -48,5 +67,14 @@ private:
     QHash<QString, QPointer<QWidget>> controls_;  // by lower-case column
     QHash<QString, QLabel *> labels_;
     QVector<QPointer<QToolButton>> pickers_;
+    QTabWidget *pages_ = nullptr;
+    QHash<QString, QWidget *> pageOf_;
+    struct DropTree {
+        QString column;
+        QPointer<QLineEdit> edit;
+        QPointer<QTreeWidget> tree;
+    };
+    QVector<DropTree> drops_;
+    TgsTV *treeHolder_ = nullptr;
     bool edit_ = false;
 };

@@ -31,8 +31,8 @@ TRecordDialog::TRecordDialog(const Config &c, TListWindow *list) : QDialog(list)
     body_->setObjectName(QStringLiteral("pnlBody"));
     binder_ = new DataBinder(cds_, this);
     form_ = new FieldForm(binder_, cds_, c.table, this);
-    if (!c.fields.isEmpty())
-        form_->build(body_, c.fields);
+    if (!c.fields.isEmpty() || !c.pages.pages.isEmpty())
+        form_->build(body_, c.fields, c.pages);
     printMenu_ = new TMPonChick(c.printId, this);
     if (!c.reportDataSet.isEmpty())
         printMenu_->addDataSet(c.reportDataSet, cds_);

@@ -27,6 +27,7 @@ public:
         // Fields 复制 carries into the new record; empty: every field but the code.
         QStringList copyFields;
         FieldDecls fields;  // built into body() when given
+        FieldPages pages;   // tab pages of the fields, in order
         QString requiredMessage = QStringLiteral("编号、名称、类别为必填项目！");
         int printId = -1;
         QString reportDataSet;  // name of the list's rows in print templates

@@ -4,6 +4,7 @@
 #include "core/RecordSet.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 
 class RecordSetTest : public EngineFixture {
 protected:
@@ -160,6 +161,53 @@ TEST_P(RecordSetTest, CancelFilterLocateSort)
     rs->cancelAll();
     EXPECT_EQ(rs->rowCount(), 5);
     EXPECT_EQ(rs->pendingCount(), 0);
+}
+
+// Rows of different null patterns read, change, cancel and store as the
+// engine gave them, whichever fields are empty.
+TEST_P(RecordSetTest, RowsWithDifferentNullsKeepEveryValue)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral("update TTest set TestMemo='备注' where TestCode in ('C02','C04')")));
+    ASSERT_TRUE(database().exec(QStringLiteral("update TTest set TestName=null, TestQty=null where TestCode='C03'")));
+    auto rs = openTest();
+    QSqlQuery bare(database().handle());
+    ASSERT_TRUE(bare.exec(QStringLiteral("select * from TTest order by TestCode")));
+    for (int r = 0; bare.next(); ++r)
+        for (int f = 0; f < rs->fieldCount(); ++f) {
+            const QVariant engine = bare.value(f), kept = rs->rowValues(r).at(f);
+            EXPECT_EQ(kept.isNull(), engine.isNull()) << r << "/" << f;
+            EXPECT_EQ(kept.metaType(), engine.metaType()) << r << "/" << f;
+            if (!engine.isNull())
+                EXPECT_EQ(kept, engine) << r << "/" << f;
+        }
+    const struct {
+        const char *code, *field, *value;
+    } changes[] = {
+        {"C01", "TestMemo", "新备注"},  // null before
+        {"C02", "TestMemo", ""},        // a value before
+        {"C03", "TestName", "补名"},    // a row of its own null pattern
+    };
+    for (const auto &c : changes) {
+        ASSERT_TRUE(rs->locate(QStringLiteral("TestCode"), QLatin1String(c.code)));
+        const QVector<QVariant> before = rs->rowValues(rs->recNo());
+        rs->setValue(QLatin1String(c.field), QString::fromUtf8(c.value));
+        EXPECT_EQ(rs->text(QLatin1String(c.field)), QString::fromUtf8(c.value)) << c.code;
+        rs->cancelRow();
+        EXPECT_EQ(rs->rowValues(rs->recNo()), before) << c.code;
+        rs->setValue(QLatin1String(c.field), QString::fromUtf8(c.value));
+    }
+    EXPECT_EQ(rs->text(QStringLiteral("TestCode")), QStringLiteral("C03"));
+    EXPECT_TRUE(rs->value(QStringLiteral("TestQty")).isNull());
+    EXPECT_EQ(rs->apply(), 0);
+    EXPECT_EQ(count(QStringLiteral("TestCode='C01' and TestMemo='新备注'")), 1);
+    EXPECT_EQ(count(QStringLiteral("TestCode='C03' and TestName='补名' and TestQty is null")), 1);
+    EXPECT_EQ(count(QStringLiteral("TestCode='C04' and TestMemo='备注'")), 1);
+    // Filters and sorting see the same values.
+    rs->setFilterPrefix(QStringLiteral("TestMemo"), QStringLiteral("备"));
+    EXPECT_EQ(rs->rowCount(), 1);
+    rs->clearFilter();
+    rs->sort(QStringLiteral("TestName"));
+    EXPECT_TRUE(rs->value(0, QStringLiteral("TestName")).isNull());
 }
 
 TEST_P(RecordSetTest, ModelShowsAndEditsRows)
