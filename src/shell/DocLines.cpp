@@ -197,6 +197,8 @@ bool TDocLines::addRow()
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         cds_->setValue(it.key(), it.value());
     updateHint();
+    // Sub-lines follow the new line now that it has its identity.
+    emit currentChanged();
     return true;
 }
 

@@ -258,6 +258,11 @@ TEST_P(DocLinesTest, OneSaveStoresHeaderLinesAndSubLinesWithTheirIdentities)
     w.lines->cds()->setRecNo(1);
     EXPECT_EQ(names(w.parts, "PartName"), (QStringList{QStringLiteral("b1"), QStringLiteral("b2")}));
     EXPECT_FALSE(w.lines->cds()->hasPending());
+    // A line just added shows none of the parts of the line before it.
+    click(&w, "btnEdit");
+    addLine(w, w.lines, QStringLiteral("C"));
+    EXPECT_EQ(w.parts->cds()->rowCount(), 0);
+    click(&w, "btnCancel");
     // Another document shows its own (no) lines; the print menu knows all three sets.
     exec(QStringLiteral("insert into TLineDoc (DocNo,DocClient) values ('LD-0009','乙')"));
     w.cds()->refresh();
