@@ -68,6 +68,8 @@ TEST_P(KernelOnEngine, BooleanOptionsStoreOneAndReadTrue)
 // builds around them, over an item with two components.
 TEST_P(KernelOnEngine, ShippedPriceFormulasRunOnTheItemsComponents)
 {
+    // The shipped lines table has many more columns: this test's own shape.
+    exec(QStringLiteral("drop table TQuos"));
     exec(QStringLiteral("create table TQuos (QuosItemID integer primary key, QuosACode varchar(50), ItemID integer, "
                         "QuosPrice double precision, QuosNumber double precision, QuosMoney double precision)"));
     exec(QStringLiteral("insert into TQuos values (1,'BJ-1',0,0,1,0)"));
@@ -219,6 +221,7 @@ TEST_P(KernelOnEngine, ShippedRulesCoverEveryDocument)
     }
     // Quotation and contract numbers by rule, and a number made by table name
     // after a collision, run on from the same table without clashing.
+    exec(QStringLiteral("drop table TQuo"));
     exec(QStringLiteral("create table TQuo (QuoACode varchar(50))"));
     exec(QStringLiteral("insert into TQuo values ('BJ-20140801-0007')"));
     exec(QStringLiteral("insert into TQuo values ('HT-20140801-0003')"));
