@@ -355,7 +355,9 @@ TEST_F(ConfigTest, BillSetEditAndSave)
     TgsRecNo holder;
     holder.billDate = QDateTime(QDate(2014, 8, 2), QTime(0, 0));
     QString number;
-    ASSERT_TRUE(db().exec(QStringLiteral("create table TQuo (QuoACode varchar(50))")));
+    // The quotation table exists once its module is part of the program.
+    if (!db().handle().tables().contains(QStringLiteral("TQuo"), Qt::CaseInsensitive))
+        ASSERT_TRUE(db().exec(QStringLiteral("create table TQuo (QuoACode varchar(50))")));
     ASSERT_TRUE(NewBillNoById(holder, 2, number));
     EXPECT_EQ(number, QStringLiteral("XM-BJ-201408-0001"));
 }
