@@ -328,14 +328,21 @@ protected:
         }
         inCase_ = true;
         // 保存, or 确定 of a form that is always open for editing.
+        const QPointer<QWidget> window(w);
+        const QPointer<DataBinder> binder(b);
         if (QAbstractButton *s = button(w, "btnSave"))
             s->click();
-        else if (QAbstractButton *ok = button(w, "btnOK"))
+        else if (QAbstractButton *ok = button(w, "btnOK"); ok && !button(w, "btnNew") && !button(w, "btnEdit"))
             ok->click();
         inCase_ = false;
         QApplication::processEvents();
         const Dump after = dumpAll();
         ++cases_;
+        if (!window || !binder || !window->isVisible()) {
+            // The form closed itself on saving: its remaining cases cannot run.
+            closed_ = true;
+            return;
+        }
         const QString table = b->recordSet()->table();
         const std::string ctx = where.toStdString() + " <- " + typed.left(40).toStdString();
         for (const RecordedMessage &m : messages.log) {
@@ -410,14 +417,17 @@ protected:
                     for (const QString &p : textPayloads())
                         runCase(w, b, f, p, false, nullptr);
                 }
-                if (HasFatalFailure())
+                if (HasFatalFailure() || closed_) {
+                    closed_ = false;
                     return;
+                }
             }
         }
     }
 
     int token_ = 0, cases_ = 0, refused_ = 0, cut_ = 0;
     bool inCase_ = false;
+    bool closed_ = false;
     std::unique_ptr<Dump> last_;  // a window opened meanwhile is closed, not walked
     QSet<QString> probed_;
     QStringList windows_, notEditable_;
