@@ -382,7 +382,7 @@ protected:
         }
         probed_.insert(cls);
         // Forms saved by 确定 close themselves on saving: not walked here.
-        if (!button(w, "btnSave")) {
+        if (!w->findChild<QToolButton *>(QStringLiteral("btnSave"))) {
             skipped_ << cls;
             return;
         }
