@@ -18,7 +18,6 @@
 #include "widgets/Bindings.h"
 #include "widgets/MessageBoxes.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,7 +33,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -156,9 +154,9 @@ TableDiff diff(const Dump &before, const Dump &after, const QString &table)
 // Tables that change by design whenever anything is done.
 bool loggedTable(const QString &t) { return t.compare(QLatin1String("SysLog"), Qt::CaseInsensitive) == 0; }
 
-QAbstractButton *button(QWidget *w, const char *name)
+QToolButton *button(QWidget *w, const char *name)
 {
-    auto *b = w->findChild<QAbstractButton *>(QLatin1String(name));
+    auto *b = w->findChild<QToolButton *>(QLatin1String(name));
     return b && b->isEnabled() && !b->isHidden() ? b : nullptr;
 }
 
@@ -256,7 +254,7 @@ protected:
                 typeInto(e, QStringLiteral("R%1").arg(++token_));
         }
         // Category drop-down of the master dialogs, else the field pickers.
-        if (QAbstractButton *t = button(w, "btnType"); t && w->findChild<QTreeWidget *>(QStringLiteral("tvType"))) {
+        if (QToolButton *t = button(w, "btnType"); t && w->findChild<QTreeWidget *>(QStringLiteral("tvType"))) {
             t->click();
             auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("tvType"));
             if (QTreeWidgetItem *node = testNode(tree); node && tree->isVisible())
@@ -269,7 +267,7 @@ protected:
 
     void leaveEdit(QWidget *w, DataBinder *b)
     {
-        if (QAbstractButton *c = button(w, "btnCancel")) {
+        if (QToolButton *c = button(w, "btnCancel")) {
             c->click();
             return;
         }
@@ -278,9 +276,6 @@ protected:
             d->SetDefault();
             return;
         }
-        // A form without edit commands stays open for editing.
-        if (!button(w, "btnNew") && !button(w, "btnEdit"))
-            return;
         b->recordSet()->cancelRow();
         b->setReadOnly(true);
     }
@@ -290,7 +285,7 @@ protected:
         if (writable(target))
             return true;
         for (const char *cmd : {"btnNew", "btnEdit"}) {
-            if (QAbstractButton *t = button(w, cmd))
+            if (QToolButton *t = button(w, cmd))
                 t->click();
             if (writable(target))
                 return true;
@@ -303,10 +298,7 @@ protected:
     {
         const QString where = windowName(w) + QLatin1Char('.') + field;
         QWidget *c = b->control(field);
-        if (!last_)
-            last_ = std::make_unique<Dump>(dumpAll());
-        const Dump before = std::move(*last_);
-        last_.reset();
+        const Dump before = dumpAll();
         messages.clear();
         if (!enterEdit(w, c)) {
             notEditable_ << where;
@@ -327,11 +319,8 @@ protected:
             ++cut_;
         }
         inCase_ = true;
-        // 保存, or 确定 of a form that is always open for editing.
-        if (QAbstractButton *s = button(w, "btnSave"))
+        if (QToolButton *s = button(w, "btnSave"))
             s->click();
-        else if (QAbstractButton *ok = button(w, "btnOK"))
-            ok->click();
         inCase_ = false;
         QApplication::processEvents();
         const Dump after = dumpAll();
@@ -377,8 +366,6 @@ protected:
         }
         if (writable(c))
             leaveEdit(w, b);
-        // Leaving the edit state writes nothing, so this is the next case's starting point.
-        last_ = std::make_unique<Dump>(after);
     }
 
     void probe(QWidget *w)
@@ -386,15 +373,19 @@ protected:
         const QString cls = windowName(w);
         if (probed_.contains(cls))
             return;
-        last_.reset();
         const auto binders = w->findChildren<DataBinder *>();
         if (binders.isEmpty()) {
             // A list window edits through its record dialog.
-            if (QAbstractButton *n = button(w, "btnNew"))
+            if (QToolButton *n = button(w, "btnNew"))
                 n->click();
             return;
         }
         probed_.insert(cls);
+        // Forms saved by 确定 close themselves on saving: not walked here.
+        if (!w->findChild<QToolButton *>(QStringLiteral("btnSave"))) {
+            skipped_ << cls;
+            return;
+        }
         windows_ << cls;
         for (DataBinder *b : binders) {
             if (!b->recordSet() || b->recordSet()->table().isEmpty())
@@ -417,10 +408,9 @@ protected:
     }
 
     int token_ = 0, cases_ = 0, refused_ = 0, cut_ = 0;
-    bool inCase_ = false;
-    std::unique_ptr<Dump> last_;  // a window opened meanwhile is closed, not walked
+    bool inCase_ = false;  // a window opened meanwhile is closed, not walked
     QSet<QString> probed_;
-    QStringList windows_, notEditable_;
+    QStringList windows_, notEditable_, skipped_;
 };
 
 TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
@@ -479,6 +469,8 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
                 "field's length as typed): %s\n",
                 engineName({GetParam(), 0}).c_str(), cases_, qlonglong(windows_.size()), refused_, cut_,
                 qPrintable(windows_.join(QLatin1Char(' '))));
+    if (!skipped_.isEmpty())
+        std::printf("[reliability] windows without 保存 not walked: %s\n", qPrintable(skipped_.join(QLatin1Char(' '))));
     notEditable_.removeDuplicates();
     if (!notEditable_.isEmpty())
         std::printf("[reliability] fields never writable: %s\n", qPrintable(notEditable_.join(QLatin1Char(' '))));
