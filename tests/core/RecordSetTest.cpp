@@ -206,8 +206,9 @@ TEST_P(RecordSetTest, RowsWithDifferentNullsKeepEveryValue)
     rs->setFilterPrefix(QStringLiteral("TestMemo"), QStringLiteral("备"));
     EXPECT_EQ(rs->rowCount(), 1);
     rs->clearFilter();
-    rs->sort(QStringLiteral("TestName"));
-    EXPECT_TRUE(rs->value(0, QStringLiteral("TestName")).isNull());
+    rs->sort(QStringLiteral("TestMemo"));
+    EXPECT_TRUE(rs->value(0, QStringLiteral("TestMemo")).isNull());
+    EXPECT_EQ(rs->value(rs->rowCount() - 1, QStringLiteral("TestMemo")).toString(), QStringLiteral("新备注"));
 }
 
 TEST_P(RecordSetTest, ModelShowsAndEditsRows)
