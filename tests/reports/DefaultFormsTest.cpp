@@ -312,8 +312,10 @@ TEST_F(DefaultForms, EveryDefaultTemplatePrintsEveryPartAndResolvesEveryField)
     makeDocument(S("HT-001"), S("合同"), S("KH001"), ThreeItems);
     makePayments(S("HT-001"));
     makeWarnings(S("HT-001"));
+    // The cost sheet prints the charge sheet's sets and is tested with the sheet.
     RecordSet rows;
-    ASSERT_TRUE(rows.open(QStringLiteral("select PrintID, mniID, mniFr3Name from DicPrints where PrintID in (5,6,17,18,21) order by PrintID, mniID")));
+    ASSERT_TRUE(rows.open(QStringLiteral("select PrintID, mniID, mniFr3Name from DicPrints where PrintID in (5,6,17,18,21)"
+                                         " and mniFr3Name<>'CostSheet.fr3' order by PrintID, mniID")));
     QStringList seeded;
     for (int i = 0; i < rows.rowCount(); ++i)
         seeded << QStringLiteral("%1/%2 %3").arg(rows.value(i, 0).toInt()).arg(rows.value(i, 1).toInt()).arg(rows.value(i, 2).toString());

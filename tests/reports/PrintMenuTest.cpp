@@ -23,6 +23,12 @@ namespace {
 
 class PrintMenu : public ProgramFixture {
 protected:
+    // The tests own print kind 7: its seeded templates are taken away first.
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        db().exec(QStringLiteral("delete from DicPrints where PrintID=7"));
+    }
     void TearDown() override
     {
         Modal::setRunner(nullptr);
