@@ -262,7 +262,11 @@ void TfrmGoodsEdit::btnNewClick()
     refreshPictures();
     if (chkAuto_->isChecked()) {
         const QString largest = db().scalar(QStringLiteral("select max(GoodsCode) from TGoods")).toString();
-        cds()->setValue(QStringLiteral("GoodsCode"), nextCode(largest));
+        const QString code = nextCode(largest);
+        // A proposal longer than the column would only fail at save: the operator types one.
+        const ColumnDef *col = Schema::builtin().column(QStringLiteral("TGoods"), QStringLiteral("GoodsCode"));
+        if (!col || col->size <= 0 || code.size() <= col->size)
+            cds()->setValue(QStringLiteral("GoodsCode"), code);
     }
 }
 
