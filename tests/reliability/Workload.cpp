@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 #include <cstdio>
 #include <utility>
 
@@ -155,6 +156,29 @@ SaveResult saveDocument(const DocShape &shape, int seq)
 Check checkDocuments(Database &d, const DocShape &shape)
 {
     Check c;
+    if (d.engine() == Engine::PostgreSQL) {
+        // A killed workstation's server process may still be finishing the
+        // commit it was sent; wait for it so the check sees the outcome.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000
+               && d.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname=current_database() "
+                                          "and pid<>pg_backend_pid() and backend_type='client backend'"))
+                          .toInt()
+                      > 0)
+            QThread::msleep(20);
+    }
+    // Every query below reads the same snapshot.
+    if (!d.transaction()) {
+        c.faults << d.lastError();
+        return c;
+    }
+    if (d.engine() == Engine::PostgreSQL)
+        d.exec(QStringLiteral("set transaction isolation level repeatable read"));
+    struct Done {
+        Database &d;
+        ~Done() { d.rollback(); }
+    } done{d};
     struct Lines {
         int items = 0, parts = 0;
         double money = 0;
