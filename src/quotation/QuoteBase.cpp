@@ -627,24 +627,27 @@ void TQuoteBase::CopyBill(const QString &flag)
 
 bool TQuoteBase::showDocument(const QString &number)
 {
-    if (edit_) {
-        Msg::info(QStringLiteral("当前单据正在编辑，请先保存或取消！"));
+    const QString where = QStringLiteral(" where QuoFlag=") + Sql::quoted(kind_.flag) + QStringLiteral(" and TQuo.QuoACode=")
+                          + Sql::quoted(number);
+    // A number of another kind (or one deleted meanwhile) leaves the window as it is.
+    auto q = db().select(QStringLiteral("select QuoID from TQuo") + where);
+    if (!q) {
+        Msg::dbError(db().lastError());
         return false;
     }
-    if (cds_->isOpen() && cds_->locate(kNumber, number))
-        return true;
-    // Another operator's document joins this window's list.
-    const QString sql = QStringLiteral("select * from TQuo  Left join TClient on TClient.ClientCode=TQuo.BillClientCode  where QuoFlag=")
-                        + Sql::quoted(kind_.flag) + QStringLiteral(" and (TQuo.QuoMaker=") + Sql::quoted(loginState().operatorName)
-                        + QStringLiteral(" or TQuo.QuoACode=") + Sql::quoted(number) + QStringLiteral(") order by QuoDate desc,QuoID desc");
-    if (!cds_->open(sql)) {
+    if (!q->next())
+        return false;
+    // The search's choice replaces the list, whoever made the document; an
+    // unsaved edit is dropped as 取消 drops it.
+    if (edit_)
+        btnCancelClick();
+    if (!cds_->open(QStringLiteral("select * from TQuo  Left join TClient on TClient.ClientCode=TQuo.BillClientCode ") + where)) {
         Msg::dbError(cds_->lastError());
         return false;
     }
-    const bool found = cds_->locate(kNumber, number);
     binder_->refresh();
     cdsTQuoAfterScroll();
-    return found;
+    return !cds_->isEmpty();
 }
 
 void TQuoteBase::cbbClientNameChange(const QString &typed)

@@ -81,7 +81,8 @@ public:
     ~TQuoteBase() override;
 
     const QuoteKind &kind() const { return kind_; }
-    // Shows one given document (also another operator's), for the searches.
+    // Lists one given document alone (also another operator's), dropping an
+    // unsaved edit; for the searches. False when this kind has no such number.
     bool showDocument(const QString &number);
     // The setting of SysAccount read when the window was made (0: no component side).
     int accQuoMode() const { return accQuoMode_; }

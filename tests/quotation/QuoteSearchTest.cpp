@@ -226,18 +226,21 @@ TEST_P(QuoteSearchTest, ShowPutsTheQuotationIntoTheQuotationWindow)
     EXPECT_EQ(main->pgcMain()->tabText(main->pgcMain()->currentIndex()), QStringLiteral("报价管理"));
     EXPECT_EQ(q->cds()->text(QStringLiteral("QuoACode")), QStringLiteral("BJ-OTHER"));
     EXPECT_EQ(q->cds()->text(QStringLiteral("QuoTitle")), QStringLiteral("别人的"));
+    EXPECT_EQ(q->cds()->rowCount(), 1) << "another operator's quotation is listed alone";
 
-    // While the quotation window edits, 显示 leaves the edit and its typing alone.
+    // While the quotation window edits, 显示 drops the unsaved header change.
     grant(QStringLiteral("Y01Y01A1B02"));
     ASSERT_TRUE(q->showDocument(QStringLiteral("BJ-OWN")));
+    EXPECT_EQ(q->cds()->rowCount(), 1);
     click(q, "btnEdit");
     ASSERT_TRUE(q->isEditState());
     type(q, "edtQuoTitle", QStringLiteral("改过的主题"));
     click(&w, "btnView");
-    EXPECT_TRUE(q->isEditState());
-    EXPECT_EQ(q->cds()->text(QStringLiteral("QuoACode")), QStringLiteral("BJ-OWN"));
-    EXPECT_EQ(q->cds()->text(QStringLiteral("QuoTitle")), QStringLiteral("改过的主题"));
+    EXPECT_FALSE(q->isEditState());
+    EXPECT_EQ(q->cds()->text(QStringLiteral("QuoACode")), QStringLiteral("BJ-OTHER"));
     EXPECT_EQ(stored(QStringLiteral("select QuoTitle from TQuo where QuoACode='BJ-OWN'")), QStringLiteral("自己的"));
+    ASSERT_TRUE(q->showDocument(QStringLiteral("BJ-OWN")));
+    EXPECT_EQ(q->cds()->text(QStringLiteral("QuoTitle")), QStringLiteral("自己的"));
 }
 
 TEST_P(QuoteSearchTest, LocateDialogMovesTheQuotationWindow)

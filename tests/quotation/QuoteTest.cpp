@@ -320,6 +320,8 @@ TEST_P(QuoteTest, TheListHoldsTheOperatorsOwnQuotationsNewestFirst)
     // A search may show another operator's quotation here.
     EXPECT_TRUE(w->showDocument(QStringLiteral("BJ-B")));
     EXPECT_EQ(w->cds()->text(QStringLiteral("QuoACode")), QStringLiteral("BJ-B"));
+    EXPECT_EQ(w->cds()->rowCount(), 1);
+    // A number of another kind leaves the window as it was.
     EXPECT_FALSE(w->showDocument(QStringLiteral("HT-D")));
     // The print set holds the shown document alone.
     ASSERT_NE(w->printRows(), nullptr);
