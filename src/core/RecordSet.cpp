@@ -793,6 +793,12 @@ void RecordSet::rebuildView(bool keepCurrent)
     // New rows pass the filters, unless the set shows the rows of one owner at
     // a time (sub-lines of the current line: new ones of other lines stay hidden).
     const bool filterNew = property("filterNewRows").toBool();
+    const bool keyNull = key_.isNull();
+    const qlonglong key = key_.toLongLong();
+    auto keyMatches = [keyNull, key](const QVariant &v) { return !keyNull && !v.isNull() && v.toLongLong() == key; };
+    // A field index outlives a reopen with other columns: never read past a row.
+    const int keyField = keyField_ < fieldCount() ? keyField_ : -1;
+    const int prefixField = prefixField_ < fieldCount() ? prefixField_ : -1;
     view_.clear();
     view_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -800,8 +806,8 @@ void RecordSet::rebuildView(bool keepCurrent)
         if (!r.alive)
             continue;
         if ((r.state != Inserted || filterNew)
-            && ((prefixField_ >= 0 && !cell(r, prefixField_).toString().startsWith(prefix_))
-                || (filter_ && !filter_(fullValues(r))) || (rowFilter_ && !rowFilter_(int(i)))))
+            && ((prefixField >= 0 && !cell(r, prefixField).toString().startsWith(prefix_))
+                || (keyField >= 0 && !keyMatches(cell(r, keyField))) || (filter_ && !filter_(fullValues(r))) || (rowFilter_ && !rowFilter_(int(i)))))
             continue;
         view_.push_back(int(i));
     }
@@ -850,6 +856,8 @@ void RecordSet::setFilterPrefix(const QString &field, const QString &prefix)
     }
     emit beforeReset();
     filter_ = nullptr;
+    keyField_ = -1;
+    key_ = QVariant();
     prefixField_ = f;
     prefix_ = prefix;
     rebuildView(true);
@@ -861,8 +869,27 @@ void RecordSet::setFilter(std::function<bool(const QVector<QVariant> &)> accept)
 {
     emit beforeReset();
     filter_ = std::move(accept);
+    keyField_ = -1;
+    key_ = QVariant();
     prefixField_ = -1;
     prefix_.clear();
+    rebuildView(true);
+    emit afterReset();
+    emit afterScroll();
+}
+
+void RecordSet::setKeyFilter(int field, const QVariant &key)
+{
+    if (field < 0 || field >= fieldCount()) {
+        clearFilter();
+        return;
+    }
+    emit beforeReset();
+    filter_ = nullptr;
+    prefixField_ = -1;
+    prefix_.clear();
+    keyField_ = field;
+    key_ = key;
     rebuildView(true);
     emit afterReset();
     emit afterScroll();

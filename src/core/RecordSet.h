@@ -112,8 +112,11 @@ public:
     // A second filter by position among all rows (for grids that keep their
     // own per-row caches, see rawCount()); both must accept a row.
     void setRowFilter(std::function<bool(int rawRow)> accept);
+    // Rows whose field holds the whole number key (a null key shows none);
+    // replaces setFilter's and setFilterPrefix's filter, reads no other field.
+    void setKeyFilter(int field, const QVariant &key);
     void clearFilter();
-    bool isFiltered() const { return bool(filter_) || prefixField_ >= 0 || bool(rowFilter_); }
+    bool isFiltered() const { return bool(filter_) || prefixField_ >= 0 || keyField_ >= 0 || bool(rowFilter_); }
     struct SortKey { int field; Qt::SortOrder order; };
     void sort(const QVector<SortKey> &keys);
     void sort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
@@ -198,6 +201,8 @@ private:
     QVector<SortKey> sortKeys_;
     std::function<bool(const QVector<QVariant> &)> filter_;
     int prefixField_ = -1;  // setFilterPrefix: rows whose field starts with prefix_
+    int keyField_ = -1;     // setKeyFilter: rows whose field equals key_
+    QVariant key_;
     QString prefix_;
     std::vector<std::vector<int>> shapes_;  // per shape: each field's place in Row::values, -1 null
     std::vector<QVariant> nulls_;           // per field: the null its compact rows stand for

@@ -146,10 +146,7 @@ void TDocLines::applyFollowFilter()
     followed_ = m->recNo() >= 0 && !masterLines_->cfg_.idField.isEmpty() ? m->value(masterLines_->cfg_.idField) : QVariant();
     if (f < 0)
         return;
-    const QVariant id = followed_;
-    cds_->setFilter([f, id](const QVector<QVariant> &row) {
-        return !id.isNull() && !row.at(f).isNull() && row.at(f).toLongLong() == id.toLongLong();
-    });
+    cds_->setKeyFilter(f, followed_);
     updateHint();
 }
 
