@@ -63,13 +63,14 @@ bool openEmpty(RecordSet &rs, Database &d, const QString &table)
     return rs.open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
 }
 
-// One attempt with a given number: header, items, components in one save.
+// One attempt with a given number: header, items, components and each
+// item's extra-charge sheet in one save.
 bool storeOnce(Database &d, const DocShape &shape, int seq, const QString &no, QString *error)
 {
-    RecordSet hdr, items, parts;
+    RecordSet hdr, items, parts, charges;
     if (!openEmpty(hdr, d, QStringLiteral("TQuo")) || !openEmpty(items, d, QStringLiteral("TQuos"))
-        || !openEmpty(parts, d, QStringLiteral("TQuos"))) {
-        *error = hdr.lastError() + items.lastError() + parts.lastError();
+        || !openEmpty(parts, d, QStringLiteral("TQuos")) || !openEmpty(charges, d, QStringLiteral("TPlusCharge"))) {
+        *error = hdr.lastError() + items.lastError() + parts.lastError() + charges.lastError();
         return false;
     }
     double total = 0;
@@ -86,6 +87,12 @@ bool storeOnce(Database &d, const DocShape &shape, int seq, const QString &no, Q
         items.setValue(QStringLiteral("QuosMoney"), 2.5 * i);
         items.setValue(QStringLiteral("QuosMemo"), QStringLiteral("备注'%1").arg(i).repeated(8));
         total += 2.5 * i;
+        charges.append();
+        charges.setValue(QStringLiteral("ItemID"), -i);
+        charges.setValue(QStringLiteral("QuosACode"), no);
+        charges.setValue(QStringLiteral("QuosCost"), 2.5 * i);
+        charges.setValue(QStringLiteral("PP2"), 10);
+        charges.setValue(QStringLiteral("PP2Money"), 0.25 * i);
         for (int k = 1; k <= shape.partsPerItem; ++k) {
             parts.append();
             parts.setValue(QStringLiteral("QuosACode"), no);
@@ -106,9 +113,10 @@ bool storeOnce(Database &d, const DocShape &shape, int seq, const QString &no, Q
     hdr.setValue(QStringLiteral("QuoMaker"), QStringLiteral("Admin"));
     hdr.setValue(QStringLiteral("QuoMemo"), QStringLiteral("-- '); drop table TQuo;--").repeated(20));
 
-    DocumentSave save(d, {&hdr, &items, &parts});
+    DocumentSave save(d, {&hdr, &items, &parts, &charges});
     const bool ok = save.apply(hdr) && save.apply(items) && save.carryIdentity(items, parts, QStringLiteral("ItemID"))
-                    && save.apply(parts) && save.commit();
+                    && save.apply(parts) && save.carryIdentity(items, charges, QStringLiteral("ItemID")) && save.apply(charges)
+                    && save.commit();
     if (!ok)
         *error = save.lastError();
     return ok;
@@ -182,6 +190,8 @@ Check checkDocuments(Database &d, const DocShape &shape)
     struct Lines {
         int items = 0, parts = 0;
         double money = 0;
+        int charges = 0;
+        double cost = 0;
     };
     QHash<QString, Lines> lines;
     {
@@ -194,6 +204,18 @@ Check checkDocuments(Database &d, const DocShape &shape)
         }
         while (q->next())
             lines.insert(q->value(0).toString(), {q->value(1).toInt(), q->value(2).toInt(), q->value(3).toDouble()});
+    }
+    {
+        auto q = d.select(QStringLiteral("select QuosACode, count(*), sum(QuosCost) from TPlusCharge group by QuosACode"));
+        if (!q) {
+            c.faults << d.lastError();
+            return c;
+        }
+        while (q->next()) {
+            Lines &l = lines[q->value(0).toString()];
+            l.charges = q->value(1).toInt();
+            l.cost = q->value(2).toDouble();
+        }
     }
     QSet<QString> numbers;
     {
@@ -213,12 +235,14 @@ Check checkDocuments(Database &d, const DocShape &shape)
             numbers.insert(no);
             const Lines l = lines.value(no);
             if (l.items != shape.items || l.parts != shape.items * shape.partsPerItem || l.money != expected
-                || q->value(1).toDouble() != expected)
-                c.faults << QStringLiteral("%1: %2 items, %3 components, lines %4, header %5 (want %6 x %7, %8)")
+                || q->value(1).toDouble() != expected || l.charges != shape.items || l.cost != expected)
+                c.faults << QStringLiteral("%1: %2 items, %3 components, %4 charge sheets, lines %5, costs %6, header %7 (want %8 x %9, %10)")
                                 .arg(no)
                                 .arg(l.items)
                                 .arg(l.parts)
+                                .arg(l.charges)
                                 .arg(l.money)
+                                .arg(l.cost)
                                 .arg(q->value(1).toDouble())
                                 .arg(shape.items)
                                 .arg(shape.partsPerItem)
@@ -234,6 +258,11 @@ Check checkDocuments(Database &d, const DocShape &shape)
         "where i.QuosItemID=c.ItemID and i.ItemID=0 and i.QuosACode=c.QuosACode)"));
     if (stray.toInt() != 0)
         c.faults << QStringLiteral("components without their item: ") + stray.toString();
+    const QVariant loose = d.scalar(QStringLiteral(
+        "select count(*) from TPlusCharge c where not exists (select 1 from TQuos i "
+        "where i.QuosItemID=c.ItemID and i.ItemID=0 and i.QuosACode=c.QuosACode)"));
+    if (loose.toInt() != 0)
+        c.faults << QStringLiteral("charge sheets without their item: ") + loose.toString();
     if (d.engine() == Engine::SQLite) {
         const QVariant ok = d.scalar(QStringLiteral("pragma integrity_check"));
         if (ok.toString() != QLatin1String("ok"))
