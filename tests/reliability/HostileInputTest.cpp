@@ -3,6 +3,7 @@
 // is saved, and the database is compared before and after.
 #include "Fixture.h"
 #include "admin/Entries.h"
+#include "contract/Entries.h"
 #include "core/LoginState.h"
 #include "core/Schema.h"
 #include "gridsreports/Entries.h"
@@ -425,6 +426,7 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
     GridsReports::registerEntries();
     GridsReports::registerReportEntries();
     Quotation::registerEntries();
+    Contract::registerEntries();
     main.show();
     // The main window's own buttons, before any tab adds its toolbar.
     QVector<QPointer<QToolButton>> mainButtons;
