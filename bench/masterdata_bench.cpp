@@ -1,17 +1,13 @@
 // The goods list with 100,000 goods: opening its tab (query, record set,
 // grid, category tree, side bar) against iterating the same query bare, and
 // a keystroke in its search panel against a plain loop over the same texts.
+#include "BenchSupport.h"
 #include "core/Database.h"
-#include "core/LoginState.h"
 #include "core/RecordSet.h"
 #include "masterdata/GoodsFrm.h"
-#include "setup/Setup.h"
 #include "widgets/DataGrid.h"
 
-#include <QApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -21,17 +17,7 @@ constexpr int kGoods = 100000;
 void prepare()
 {
     static bool done = [] {
-        auto *dir = new QTemporaryDir;
-        QString error;
-        if (!Setup::prepareProgramFolder(dir->path(), &error))
-            qFatal("cannot prepare the program folder: %s", qPrintable(error));
-        Paths::setProgramDir(dir->path());
-        LinkParams p;
-        p.database = QStringLiteral("Vossel.mdb");
-        if (!db().open(p, &error))
-            qFatal("cannot open the database: %s", qPrintable(error));
-        loginState().operatorName = QStringLiteral("Admin");
-        loginState().operatorCode = QStringLiteral("001");
+        Bench::openProgramDatabase();
         db().exec(QStringLiteral("insert into DicType (TypeCode,TypeName,TypeGroup) values ('0101','五金','商品'),('0102','电子','商品'),"
                                  "('0103','包装','商品')"));
         db().transaction();
@@ -91,19 +77,8 @@ void BM_BareGoodsQuery(benchmark::State &state)
 {
     prepare();
     const QString sql = goodsListSql();
-    for (auto _ : state) {
-        QSqlQuery q(db().handle());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int n = q.record().count();
-        qint64 rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::readEveryValue(db(), sql));
 }
 BENCHMARK(BM_BareGoodsQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -169,12 +144,4 @@ void BM_PlainLoopPerKeystroke(benchmark::State &state)
 BENCHMARK(BM_PlainLoopPerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char **argv) { return Bench::runWithWidgets(argc, argv); }

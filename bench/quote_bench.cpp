@@ -1,17 +1,14 @@
 // The quotation window over 100,000 quotations of the operator: opening it
 // (header list with the counterparties joined, header pages, lines of the
 // first document, print set) against iterating the same list query bare.
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/RecordSet.h"
 #include "quotation/QuoteFrm.h"
-#include "setup/Setup.h"
 
-#include <QApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -20,17 +17,7 @@ constexpr int kQuotes = 100000;
 void prepare()
 {
     static bool done = [] {
-        auto *dir = new QTemporaryDir;
-        QString error;
-        if (!Setup::prepareProgramFolder(dir->path(), &error))
-            qFatal("cannot prepare the program folder: %s", qPrintable(error));
-        Paths::setProgramDir(dir->path());
-        LinkParams p;
-        p.database = QStringLiteral("Vossel.mdb");
-        if (!db().open(p, &error))
-            qFatal("cannot open the database: %s", qPrintable(error));
-        loginState().operatorName = QStringLiteral("Admin");
-        loginState().operatorCode = QStringLiteral("001");
+        Bench::openProgramDatabase();
         loginState().businessDate = QDateTime(QDate(2026, 3, 9), QTime(9, 0));
         db().transaction();
         QSqlQuery c(db().handle());
@@ -116,29 +103,10 @@ void BM_BareQuoteQuery(benchmark::State &state)
 {
     prepare();
     const QString sql = listSql();
-    for (auto _ : state) {
-        QSqlQuery q(db().handle());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int n = q.record().count();
-        qint64 rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::readEveryValue(db(), sql));
 }
 BENCHMARK(BM_BareQuoteQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char **argv) { return Bench::runWithWidgets(argc, argv); }

@@ -2,18 +2,15 @@
 // window's 保存 (header, items and components in one DocumentSave, the line
 // formula, the lines read back) against the same rows written by one bulk
 // insert in one transaction through the bare driver.
+#include "BenchSupport.h"
 #include "core/Database.h"
-#include "core/LoginState.h"
 #include "core/RecordSet.h"
 #include "core/Schema.h"
 #include "quotation/QuoteLines.h"
-#include "setup/Setup.h"
 #include "shell/DocLines.h"
 #include "shell/DocWindow.h"
 
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -59,17 +56,7 @@ public:
 void prepare()
 {
     static bool done = [] {
-        auto *dir = new QTemporaryDir;
-        QString error;
-        if (!Setup::prepareProgramFolder(dir->path(), &error))
-            qFatal("cannot prepare the program folder: %s", qPrintable(error));
-        Paths::setProgramDir(dir->path());
-        LinkParams p;
-        p.database = QStringLiteral("Vossel.mdb");
-        if (!db().open(p, &error))
-            qFatal("cannot open the database: %s", qPrintable(error));
-        loginState().operatorName = QStringLiteral("Admin");
-        loginState().operatorCode = QStringLiteral("001");
+        Bench::openProgramDatabase();
         if (!Schema::builtin().table(QStringLiteral("TQuo")))
             Schema::extendBuiltin(QString::fromUtf8(kHeader));
         const TableDef &t = *Schema::builtin().table(QStringLiteral("TQuo"));
@@ -174,12 +161,4 @@ void BM_BulkInsert1000Items2Components(benchmark::State &state)
 BENCHMARK(BM_BulkInsert1000Items2Components)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char **argv) { return Bench::runWithWidgets(argc, argv); }

@@ -2,18 +2,15 @@
 // fragment of a goods name: 查询 in the search window (statement built from
 // the criteria, record set, grid) against the same statement run bare
 // through the driver, every value of every row read.
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "core/LoginState.h"
 #include "core/RecordSet.h"
 #include "quotation/SeachQuoteFrm.h"
-#include "setup/Setup.h"
 #include "widgets/DataGrid.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <benchmark/benchmark.h>
 
@@ -29,17 +26,7 @@ const QString kFragment = QStringLiteral("轴承77");
 void prepare()
 {
     static bool done = [] {
-        auto *dir = new QTemporaryDir;
-        QString error;
-        if (!Setup::prepareProgramFolder(dir->path(), &error))
-            qFatal("cannot prepare the program folder: %s", qPrintable(error));
-        Paths::setProgramDir(dir->path());
-        LinkParams p;
-        p.database = QStringLiteral("Vossel.mdb");
-        if (!db().open(p, &error))
-            qFatal("cannot open the database: %s", qPrintable(error));
-        loginState().operatorName = QStringLiteral("Admin");
-        loginState().operatorCode = QStringLiteral("001");
+        Bench::openProgramDatabase();
         loginState().operatorDept = QStringLiteral("销售部");
         db().transaction();
         QSqlQuery q(db().handle());
@@ -136,28 +123,11 @@ void BM_BareStatementGoodsName(benchmark::State &state)
     sql = db().translate(sql);
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery q(db().handle());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        const int n = q.record().count();
-        rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++rows;
-        }
+        rows = Bench::readEveryValue(db(), sql);
     }
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_BareStatementGoodsName)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char **argv) { return Bench::runWithWidgets(argc, argv); }

@@ -807,7 +807,7 @@ void RecordSet::rebuildView(bool keepCurrent)
             continue;
         if ((r.state != Inserted || filterNew)
             && ((prefixField >= 0 && !cell(r, prefixField).toString().startsWith(prefix_))
-                || (keyField >= 0 && !keyMatches(cell(r, keyField))) || (filter_ && !filter_(fullValues(r))) || (rowFilter_ && !rowFilter_(int(i)))))
+                || (keyField >= 0 && !keyMatches(cell(r, keyField))) || (rowFilter_ && !rowFilter_(int(i)))))
             continue;
         view_.push_back(int(i));
     }
@@ -847,52 +847,33 @@ void RecordSet::rebuildView(bool keepCurrent)
         cur_ = 0;
 }
 
-void RecordSet::setFilterPrefix(const QString &field, const QString &prefix)
+void RecordSet::setFieldFilter(int prefixField, const QString &prefix, int keyField, const QVariant &key)
 {
-    const int f = fieldIndex(field);
-    if (f < 0 || prefix.isEmpty()) {
-        clearFilter();
-        return;
-    }
     emit beforeReset();
-    filter_ = nullptr;
-    keyField_ = -1;
-    key_ = QVariant();
-    prefixField_ = f;
+    prefixField_ = prefixField;
     prefix_ = prefix;
-    rebuildView(true);
-    emit afterReset();
-    emit afterScroll();
-}
-
-void RecordSet::setFilter(std::function<bool(const QVector<QVariant> &)> accept)
-{
-    emit beforeReset();
-    filter_ = std::move(accept);
-    keyField_ = -1;
-    key_ = QVariant();
-    prefixField_ = -1;
-    prefix_.clear();
-    rebuildView(true);
-    emit afterReset();
-    emit afterScroll();
-}
-
-void RecordSet::setKeyFilter(int field, const QVariant &key)
-{
-    if (field < 0 || field >= fieldCount()) {
-        clearFilter();
-        return;
-    }
-    emit beforeReset();
-    filter_ = nullptr;
-    prefixField_ = -1;
-    prefix_.clear();
-    keyField_ = field;
+    keyField_ = keyField;
     key_ = key;
     rebuildView(true);
     emit afterReset();
     emit afterScroll();
+}
+
+void RecordSet::setFilterPrefix(const QString &field, const QString &prefix)
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || prefix.isEmpty())
+        clearFilter();
+    else
+        setFieldFilter(f, prefix, -1, QVariant());
+}
+
+void RecordSet::setKeyFilter(int field, const QVariant &key)
+{
+    if (field < 0 || field >= fieldCount())
+        clearFilter();
+    else
+        setFieldFilter(-1, QString(), field, key);
 }
 
 void RecordSet::setRowFilter(std::function<bool(int)> accept)
@@ -904,7 +885,7 @@ void RecordSet::setRowFilter(std::function<bool(int)> accept)
     emit afterScroll();
 }
 
-void RecordSet::clearFilter() { setFilter(nullptr); }
+void RecordSet::clearFilter() { setFieldFilter(-1, QString(), -1, QVariant()); }
 
 QVariant RecordSet::rawValue(int rawRow, int field) const
 {

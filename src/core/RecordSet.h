@@ -106,17 +106,16 @@ public:
     int apply();
     const QVector<ApplyError> &applyErrors() const { return applyErrors_; }
 
-    // Filtering and order. The filter sees the stored form of a row's values.
+    // Filtering and order. One field filter at a time: rows whose field's
+    // text starts with prefix, or (setKeyFilter) whose field holds the whole
+    // number key, a null key showing none.
     void setFilterPrefix(const QString &field, const QString &prefix);
-    void setFilter(std::function<bool(const QVector<QVariant> &row)> accept);
+    void setKeyFilter(int field, const QVariant &key);
     // A second filter by position among all rows (for grids that keep their
     // own per-row caches, see rawCount()); both must accept a row.
     void setRowFilter(std::function<bool(int rawRow)> accept);
-    // Rows whose field holds the whole number key (a null key shows none);
-    // replaces setFilter's and setFilterPrefix's filter, reads no other field.
-    void setKeyFilter(int field, const QVariant &key);
     void clearFilter();
-    bool isFiltered() const { return bool(filter_) || prefixField_ >= 0 || keyField_ >= 0 || bool(rowFilter_); }
+    bool isFiltered() const { return prefixField_ >= 0 || keyField_ >= 0 || bool(rowFilter_); }
     struct SortKey { int field; Qt::SortOrder order; };
     void sort(const QVector<SortKey> &keys);
     void sort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
@@ -186,6 +185,7 @@ private:
     QVariant toStored(int field, const QVariant &v) const;
     QVariant fromEngine(int field, const QVariant &v) const;
     void rebuildView(bool keepCurrent);
+    void setFieldFilter(int prefixField, const QString &prefix, int keyField, const QVariant &key);
     bool applyRow(Row &row, bool isDelete, QString *error);
     QString keyText(const Row &r) const;
 
@@ -199,7 +199,6 @@ private:
     std::vector<int> view_;     // indices into rows_
     std::vector<int> rowOrder_; // the sort order currently applied (empty: load order)
     QVector<SortKey> sortKeys_;
-    std::function<bool(const QVector<QVariant> &)> filter_;
     int prefixField_ = -1;  // setFilterPrefix: rows whose field starts with prefix_
     int keyField_ = -1;     // setKeyFilter: rows whose field equals key_
     QVariant key_;
