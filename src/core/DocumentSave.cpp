@@ -1,6 +1,9 @@
 #include "DocumentSave.h"
 
 #include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QChar>
 
 DocumentSave::DocumentSave(Database &db, std::initializer_list<RecordSet *> sets) : db_(db)
@@ -33,7 +36,7 @@ bool DocumentSave::join(RecordSet &rs)
             return true;
     if (rs.database() != &db_)
         return fail(rs.objectName() + QStringLiteral(": record set is on another connection than the save"));
-    members_.push_back({&rs, rs.snapshot()});
+    members_.push_back({&rs, rs.snapshot(), {}});
     return true;
 }
 
@@ -67,9 +70,92 @@ bool DocumentSave::apply(RecordSet &rs)
 {
     if (failed_ || committed_ || !join(rs))
         return false;
+    if (Member *m = member(rs))
+        for (size_t i = 0; i < rs.rows_.size(); ++i)
+            if (rs.rows_[i].alive && rs.rows_[i].state != RecordSet::Unchanged)
+                m->written.push_back(i);
     QString error;
     if (!rs.applyAllOrNothing(&error))
         return fail(error);
+    return true;
+}
+
+DocumentSave::Member *DocumentSave::member(const RecordSet &rs)
+{
+    for (Member &m : members_)
+        if (m.rs == &rs)
+            return &m;
+    return nullptr;
+}
+
+QVector<int> DocumentSave::writtenRows(const RecordSet &rs) const
+{
+    QVector<int> rows;
+    std::vector<bool> seen(rs.rows_.size(), false);
+    for (const Member &m : members_)
+        if (m.rs == &rs)
+            for (size_t i : m.written)
+                if (rs.rows_[i].alive && !seen[i]) {
+                    seen[i] = true;
+                    rows << int(i);
+                }
+    return rows;
+}
+
+bool DocumentSave::readBack(RecordSet &rs, const QString &sql, const QString &keyField, int firstField,
+                            const QStringList &cleared)
+{
+    if (failed_ || committed_ || !join(rs))
+        return false;
+    const int key = rs.fieldIndex(keyField);
+    if (key < 0)
+        return fail(rs.objectName() + QStringLiteral(": no field ") + keyField);
+    auto q = db_.select(sql);
+    if (!q)
+        return fail(db_.lastError());
+    const QSqlRecord rec = q->record();
+    QVector<int> target(rec.count(), -1);
+    for (int j = 1; j < rec.count(); ++j) {
+        const int f = firstField >= 0 ? firstField + j - 1 : rs.fieldIndex(rec.fieldName(j));
+        // A column the set does not have, or a join shaped unlike the lines' own
+        // statement: reading on would put values into the wrong fields.
+        if (f < 0 || f >= rs.fieldCount() || rs.fieldName(f).compare(rec.fieldName(j), Qt::CaseInsensitive) != 0)
+            return fail(rs.objectName() + QStringLiteral(": 读回的字段“") + rec.fieldName(j) + QStringLiteral("”与明细不符。"));
+        target[j] = f;
+    }
+    QHash<QString, size_t> rowOf;
+    rowOf.reserve(qsizetype(rs.rows_.size()));
+    for (size_t i = 0; i < rs.rows_.size(); ++i)
+        if (rs.rows_[i].alive) {
+            const QVariant &v = rs.cell(rs.rows_[i], key);
+            if (!v.isNull())
+                rowOf.insert(v.toString(), i);
+        }
+    QSet<QString> unread(cleared.cbegin(), cleared.cend());
+    while (q->next()) {
+        const QString k = q->value(0).toString();
+        const auto it = rowOf.constFind(k);
+        if (it == rowOf.cend())
+            continue;
+        unread.remove(k);
+        RecordSet::Row &r = rs.rows_[*it];
+        rs.expand(r);
+        for (int j = 1; j < target.size(); ++j)
+            r.values[target[j]] = q->value(j);
+    }
+    if (q->lastError().isValid() && q->lastError().type() != QSqlError::NoError)
+        return fail(q->lastError().text());
+    for (const QString &k : unread) {
+        const auto it = rowOf.constFind(k);
+        if (it == rowOf.cend())
+            continue;
+        RecordSet::Row &r = rs.rows_[*it];
+        rs.expand(r);
+        for (int j = 1; j < target.size(); ++j)
+            if (!r.values.at(target[j]).isNull())
+                r.values[target[j]] = size_t(target[j]) < rs.nulls_.size() ? rs.nulls_[size_t(target[j])] : QVariant();
+    }
+    ++rs.generation_;
     return true;
 }
 

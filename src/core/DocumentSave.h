@@ -15,6 +15,7 @@
 #include "RecordSet.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <vector>
@@ -42,6 +43,17 @@ public:
     bool carryIdentity(const RecordSet &parent, RecordSet &child, const QString &childField);
     // Rows of rs whose field equals from get to (a number redrawn at save).
     bool carryValue(RecordSet &rs, const QString &field, const QVariant &from, const QVariant &to);
+    // The rows of rs (raw indices) this save has written so far.
+    QVector<int> writtenRows(const RecordSet &rs) const;
+    // Reads into rs what the database gave its rows itself (a formula's
+    // results, the columns a join brings), inside the save: each row of sql
+    // is matched on its first column to the row whose keyField holds that
+    // value; its other columns go to the fields named alike, or, with
+    // firstField >= 0, to the fields from firstField on in order (a join may
+    // repeat names). Rows whose key is in cleared and that sql does not
+    // return get null in those fields. The rows keep their state.
+    bool readBack(RecordSet &rs, const QString &sql, const QString &keyField, int firstField = -1,
+                  const QStringList &cleared = {});
     bool commit();
     // Gives up: rolls back and restores now.
     void cancel();
@@ -56,7 +68,9 @@ private:
     struct Member {
         RecordSet *rs;
         RecordSet::Snapshot before;
+        std::vector<size_t> written;  // rows_ indices sent by apply()
     };
+    Member *member(const RecordSet &rs);
     bool join(RecordSet &rs);
     bool fail(const QString &error);
 

@@ -524,6 +524,24 @@ static QVariant bindable(const QVariant &v, const RecordSet::Field &f, Engine en
     return v;
 }
 
+// The value a column's default gives a row inserted without it, in the
+// field's type ('text' or a number).
+static QVariant defaultOf(const RecordSet::Field &f, const TableDef *t)
+{
+    const ColumnDef *c = f.column ? f.column : (t ? t->column(f.name) : nullptr);
+    if (!c)
+        return QVariant();
+    const QString lit = c->defaultValue.trimmed();
+    QVariant v;
+    if (lit.size() >= 2 && lit.startsWith(QLatin1Char('\'')) && lit.endsWith(QLatin1Char('\'')))
+        v = lit.mid(1, lit.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    else
+        v = lit;
+    if (f.type != QMetaType::QString && !v.convert(QMetaType(f.type)))
+        v = QVariant();
+    return v;
+}
+
 bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
 {
     Database *d = database();
@@ -555,6 +573,7 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
         return t->column(f.name) != nullptr;
     };
     int identityField = -1;
+    QVector<int> defaulted;
     if (isDelete) {
         sql = QStringLiteral("delete from ") + table_ + QStringLiteral(" where ") + whereKey(r.original);
     } else if (r.state == Modified) {
@@ -576,35 +595,52 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
         sql = QStringLiteral("update ") + table_ + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where ")
             + whereKey(r.original);
     } else {
-        QStringList names, marks;
+        // The fields sent name the statement; it is written out only for the
+        // first row that sends them.
+        QByteArray sent(fieldCount(), '0');
+        binds.reserve(fieldCount());
         for (int i = 0; i < fieldCount(); ++i) {
             const Field &f = fields_[size_t(i)];
             if (!isStored(f))
                 continue;  // a computed or joined column
-            if (f.column && f.column->type == ColumnDef::Identity
-                && (r.values.at(i).isNull() || isProvisionalIdentity(i, r.values.at(i)))) {
+            const QVariant &v = r.values.at(i);
+            if (f.column && f.column->type == ColumnDef::Identity && (v.isNull() || isProvisionalIdentity(i, v))) {
                 identityField = i;
                 continue;
             }
-            if (r.values.at(i).isNull())
-                continue;  // the table's default (or null) applies
-            names << f.name;
-            marks << QStringLiteral("?");
-            binds << bindable(r.values.at(i), f, engine);
+            if (v.isNull()) {
+                // The table's default (or null) applies; the row shows it after the insert.
+                const ColumnDef *c = f.column ? f.column : (t ? t->column(f.name) : nullptr);
+                if (c && !c->defaultValue.isEmpty())
+                    defaulted << i;
+                continue;
+            }
+            sent[i] = '1';
+            binds << bindable(v, f, engine);
         }
-        sql = names.isEmpty() ? QStringLiteral("insert into ") + table_ + QStringLiteral(" default values")
-                              : QStringLiteral("insert into ") + table_ + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        sql = QStringLiteral("insert:") + QString::fromLatin1(sent);
     }
     // Rows of one shape share one prepared statement.
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
+        const QString key = sql;
+        if (key.startsWith(QLatin1String("insert:"))) {
+            QStringList names, marks;
+            for (int i = 0; i < fieldCount(); ++i)
+                if (key.at(7 + i) == QLatin1Char('1')) {
+                    names << fields_[size_t(i)].name;
+                    marks << QStringLiteral("?");
+                }
+            sql = names.isEmpty() ? QStringLiteral("insert into ") + table_ + QStringLiteral(" default values")
+                                  : QStringLiteral("insert into ") + table_ + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                    + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
         QSqlQuery nq(d->handle());
         if (!nq.prepare(sql)) {
             *error = nq.lastError().text();
             return false;
         }
-        it = prepared_.insert(sql, nq);
+        it = prepared_.insert(key, nq);
     }
     QSqlQuery &q = *it;
     for (int i = 0; i < binds.size(); ++i)
@@ -616,6 +652,18 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
     if ((isDelete || r.state == Modified) && q.numRowsAffected() == 0) {
         *error = QStringLiteral("记录未找到，可能已被其他用户修改或删除。");
         return false;
+    }
+    // Converting text to a number costs more than an insert: once per field and apply.
+    for (int i : defaulted) {
+        if (defaults_.size() != fields_.size()) {
+            defaults_.assign(fields_.size(), QVariant());
+            defaultKnown_.assign(fields_.size(), false);
+        }
+        if (!defaultKnown_[size_t(i)]) {
+            defaults_[size_t(i)] = defaultOf(fields_[size_t(i)], t);
+            defaultKnown_[size_t(i)] = true;
+        }
+        r.values[i] = defaults_[size_t(i)];
     }
     if (identityField >= 0) {
         const QVariant id = d->lastIdentity(q);
@@ -679,6 +727,7 @@ int RecordSet::apply()
     const bool savepoints = d->engine() != Engine::SQLite;
     const QString sp = QStringLiteral("vs_row");
     prepared_.clear();
+    defaults_.clear();
     auto attempt = [&](Row &r, bool isDelete) {
         if (savepoints && !d->savepoint(sp))
             return false;
@@ -709,6 +758,7 @@ int RecordSet::apply()
             r.values = before;
     }
     prepared_.clear();
+    defaults_.clear();
     if (!d->commit()) {
         lastError_ = d->lastError();
         d->rollback();
@@ -746,6 +796,7 @@ bool RecordSet::applyAllOrNothing(QString *error)
     // No savepoint per row: the first rejected row ends the whole save, and
     // prepared statements stay until the caller has rolled back (restore()).
     prepared_.clear();
+    defaults_.clear();
     for (const Pending &p : pendingOrder()) {
         Row &r = p.isDelete ? deleted_[p.index] : rows_[p.index];
         QString err;
@@ -758,6 +809,7 @@ bool RecordSet::applyAllOrNothing(QString *error)
         }
     }
     prepared_.clear();
+    defaults_.clear();
     // Sent rows are settled now, so a second apply in the same save sends
     // only later changes; the save's snapshot brings them back on rollback.
     deleted_.clear();
@@ -773,6 +825,7 @@ bool RecordSet::applyAllOrNothing(QString *error)
 void RecordSet::restore(const Snapshot &s)
 {
     prepared_.clear();
+    defaults_.clear();
     ++generation_;
     emit beforeReset();
     rows_ = s.rows;

@@ -119,6 +119,7 @@ public:
     struct SortKey { int field; Qt::SortOrder order; };
     void sort(const QVector<SortKey> &keys);
     void sort(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    const QVector<SortKey> &sortKeys() const { return sortKeys_; }
     // Moves to the first row whose field equals value (text compare when
     // caseInsensitive or partial). Returns false and stays put when none.
     bool locate(const QString &field, const QVariant &value, bool caseInsensitive = false, bool partial = false);
@@ -129,6 +130,7 @@ public:
     // Every row ever loaded or appended (deleted ones included), by position.
     int rawCount() const { return int(rows_.size()); }
     int rawIndex(int row) const { return view_[size_t(row)]; }
+    bool rawAlive(int rawRow) const { return rows_[size_t(rawRow)].alive; }
     QVariant rawValue(int rawRow, int field) const;  // converted like value()
     // Grows whenever any value, row or the row set changes.
     quint64 generation() const { return generation_; }
@@ -213,6 +215,8 @@ private:
     bool sqliteDates_ = false;
     QHash<qlonglong, qlonglong> identities_;  // provisional -> assigned, by the last apply
     QHash<QString, QSqlQuery> prepared_;  // during apply()
+    std::vector<QVariant> defaults_;      // during apply(): each field's column default, once known
+    std::vector<bool> defaultKnown_;
 };
 
 // Item model over a record set for grids. Column captions and display formats

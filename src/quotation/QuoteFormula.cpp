@@ -41,7 +41,23 @@ bool fail(QString *error, const QString &why)
 
 }  // namespace
 
-bool check(const QString &formula, QString *error)
+namespace {
+bool parse(const QString &formula, QString *error, QStringList *targets);
+}
+
+bool check(const QString &formula, QString *error) { return parse(formula, error, nullptr); }
+
+QStringList targets(const QString &formula)
+{
+    QStringList t;
+    if (!parse(formula, nullptr, &t))
+        t.clear();
+    t.removeDuplicates();
+    return t;
+}
+
+namespace {
+bool parse(const QString &formula, QString *error, QStringList *targets)
 {
     const TableDef *t = Schema::builtin().table(QStringLiteral("TQuos"));
     if (formula.trimmed().isEmpty())
@@ -67,6 +83,8 @@ bool check(const QString &formula, QString *error)
                     return fail(error, QStringLiteral("“%1”不是明细表的字段。").arg(word));
                 if (isProtected(word))
                     return fail(error, QStringLiteral("字段“%1”不能由公式赋值。").arg(word));
+                if (targets)
+                    *targets << t->column(word)->name;
                 expectTarget = false;
                 expectEquals = true;
             } else if (!column && !words().contains(word.toLower())) {
@@ -130,6 +148,7 @@ bool check(const QString &formula, QString *error)
         return fail(error, QStringLiteral("公式不完整。"));
     return true;
 }
+}  // namespace
 
 QString statement(const QString &formula, const QString &number, bool components)
 {

@@ -34,12 +34,18 @@ bool hasTable(const QString &table)
     return false;
 }
 
+// The goods of an item, with their type's dictionary row.
+QString itemGoods()
+{
+    return QStringLiteral("(select * from TGoods Left join (select * from DicType where DicType.TypeGroup=")
+        + Sql::quoted(QStringLiteral("商品"))
+        + QStringLiteral(") as b on TGoods.GoodsType=b.TypeCode) as TGoods on TQuos.BillGoodsCode=TGoods.GoodsCode");
+}
+
 QString itemSql(const RecordSet &header, const QString &numberField)
 {
     const QString number = header.recNo() >= 0 ? header.text(numberField) : QString();
-    return QStringLiteral("select * from TQuos  Left join (select * from TGoods Left join (select * from DicType where DicType.TypeGroup=")
-        + Sql::quoted(QStringLiteral("商品"))
-        + QStringLiteral(") as b on TGoods.GoodsType=b.TypeCode) as TGoods on TQuos.BillGoodsCode=TGoods.GoodsCode where QuosACode=")
+    return QStringLiteral("select * from TQuos  Left join ") + itemGoods() + QStringLiteral(" where QuosACode=")
         + Sql::quoted(number) + QStringLiteral(" and ItemID=0 order by QuosShowID,QuosItemID");
 }
 
@@ -49,6 +55,13 @@ QString componentSql(const RecordSet &header, const QString &numberField)
     const QString number = header.recNo() >= 0 ? header.text(numberField) : QString();
     return QStringLiteral("select * from TQuos  Left join TGoods on TQuos.BillGoodsCode=TGoods.GoodsCode where QuosACode=")
         + Sql::quoted(number) + QStringLiteral(" and ItemID>0 order by QuosShowID,QuosItemID");
+}
+
+// The joined goods columns of the listed lines, read back after a save.
+QString goodsOfLines(const QString &join, const QString &ids)
+{
+    return QStringLiteral("select TQuos.QuosItemID,TGoods.* from TQuos join ") + join + QStringLiteral(" where TQuos.QuosItemID in (")
+        + ids + QLatin1Char(')');
 }
 
 }  // namespace
@@ -70,6 +83,10 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
         c.showOrderField = QStringLiteral("QuosShowID");
         c.fixedValues = {{QStringLiteral("ItemID"), 0}};
         c.sql = [numberField](const RecordSet &h) { return itemSql(h, numberField); };
+        // The save runs the line formula over the items.
+        c.computedColumns = [this] { return LineFormula::targets(formula_); };
+        c.joinedSql = [](const QString &ids) { return goodsOfLines(itemGoods(), ids); };
+        c.joinKey = QStringLiteral("BillGoodsCode");
         c.gridId = cfg_.itemGrid;
         c.emptyHint = QStringLiteral("当前单据暂无明细项目，编辑状态下，按“↓”可新建明细项目。");
         c.reportDataSet = cfg_.itemDataSet;
@@ -85,6 +102,10 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
         c.numberField = QStringLiteral("QuosACode");
         c.showOrderField = QStringLiteral("QuosShowID");
         c.sql = [numberField](const RecordSet &h) { return componentSql(h, numberField); };
+        c.joinedSql = [](const QString &ids) {
+            return goodsOfLines(QStringLiteral("TGoods on TQuos.BillGoodsCode=TGoods.GoodsCode"), ids);
+        };
+        c.joinKey = QStringLiteral("BillGoodsCode");
         c.gridId = cfg_.componentGrid;
         c.emptyHint = QStringLiteral("当前明细项目中，暂无项目构件");
         c.reportDataSet = cfg_.componentDataSet;

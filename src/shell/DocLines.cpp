@@ -1,11 +1,15 @@
 #include "DocLines.h"
 
 #include "core/DocumentSave.h"
+#include "core/Schema.h"
+#include "core/SqlLit.h"
 #include "core/Messages.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
@@ -273,6 +277,8 @@ void TDocLines::renumber()
     // Per master line, in the order shown.
     const Link *link = identityLink(cfg_, masterLines_->cfg_);
     const int lf = link ? cds_->fieldIndex(link->field) : -1;
+    if (numberedInOrder(f, lf))
+        return;  // showing every sub-line for a moment would cost more than the save
     cds_->clearFilter();
     QHash<qlonglong, int> next;
     for (int r = 0; r < cds_->rowCount(); ++r) {
@@ -284,6 +290,32 @@ void TDocLines::renumber()
     applyFollowFilter();
     if (!keepId.isNull())
         cds_->locate(cfg_.idField, keepId);
+}
+
+// The set is in show order and the sub-lines of each master line hold 1..n
+// once each: renumbering would change nothing.
+bool TDocLines::numberedInOrder(int orderField, int ownerField) const
+{
+    const QVector<RecordSet::SortKey> &keys = cds_->sortKeys();
+    if (keys.size() != 1 || keys.first().field != orderField || keys.first().order != Qt::AscendingOrder)
+        return false;
+    QHash<qlonglong, int> count, top;
+    QSet<QPair<qlonglong, int>> seen;
+    for (int raw = 0; raw < cds_->rawCount(); ++raw) {
+        if (!cds_->rawAlive(raw))
+            continue;
+        const qlonglong owner = ownerField >= 0 ? cds_->rawValue(raw, ownerField).toLongLong() : 0;
+        const int order = cds_->rawValue(raw, orderField).toInt();
+        if (order < 1 || seen.contains({owner, order}))
+            return false;
+        seen.insert({owner, order});
+        ++count[owner];
+        top[owner] = std::max(top.value(owner), order);
+    }
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (top.value(it.key()) != it.value())
+            return false;
+    return true;
 }
 
 bool TDocLines::swapWith(int offset)
@@ -341,6 +373,85 @@ bool TDocLines::store(DocumentSave &save)
             if (!save.carryIdentity(*masterLines_->cds(), *cds_, link->field))
                 return false;
     return save.apply(*cds_);
+}
+
+// Fields from the first on that are columns of the lines' table; the rest
+// are joined from others.
+int TDocLines::ownFieldCount() const
+{
+    const TableDef *t = Schema::builtin().table(cfg_.table);
+    int n = 0;
+    for (; t && n < cds_->fieldCount(); ++n) {
+        const ColumnDef *c = cds_->field(n).column;
+        if (!c || c < t->columns.constData() || c >= t->columns.constData() + t->columns.size())
+            break;
+    }
+    return n;
+}
+
+bool TDocLines::readBack(DocumentSave &save)
+{
+    readBack_ = false;
+    if (!cds_->isOpen() || cfg_.idField.isEmpty() || cfg_.numberField.isEmpty()
+        || !(cfg_.computedColumns || cfg_.joinedSql))
+        return true;
+    const int own = ownFieldCount();
+    const bool joined = own < cds_->fieldCount();
+    if (joined && !cfg_.joinedSql)
+        return true;  // read again whole after the commit
+    const QStringList computed = cfg_.computedColumns ? cfg_.computedColumns() : QStringList();
+    if (!computed.isEmpty()) {
+        QString sql = QStringLiteral("select ") + cfg_.idField + QLatin1Char(',') + computed.join(QLatin1Char(','))
+            + QStringLiteral(" from ") + cfg_.table + QStringLiteral(" where ") + cfg_.numberField + QLatin1Char('=')
+            + Sql::quoted(masterKey().toString());
+        for (auto it = cfg_.fixedValues.cbegin(); it != cfg_.fixedValues.cend(); ++it) {
+            bool isNumber = false;
+            const qlonglong n = it.value().toLongLong(&isNumber);
+            sql += QStringLiteral(" and ") + it.key() + QLatin1Char('=')
+                + (isNumber ? Sql::number(n) : Sql::quoted(it.value().toString()));
+        }
+        if (!save.readBack(*cds_, sql, cfg_.idField))
+            return false;
+    }
+    if (joined) {
+        const int idf = cds_->fieldIndex(cfg_.idField), keyf = cfg_.joinKey.isEmpty() ? -1 : cds_->fieldIndex(cfg_.joinKey);
+        QStringList written, asked;
+        for (int raw : save.writtenRows(*cds_)) {
+            bool isNumber = false;
+            const qlonglong id = cds_->rawValue(raw, idf).toLongLong(&isNumber);
+            if (!isNumber)
+                continue;
+            written << Sql::number(id);
+            if (keyf < 0 || !cds_->rawValue(raw, keyf).toString().isEmpty())
+                asked << written.last();
+        }
+        // Every written line not answered gets nulls; "in (null)" answers none.
+        if (!written.isEmpty()
+            && !save.readBack(*cds_, cfg_.joinedSql(asked.isEmpty() ? QStringLiteral("null") : asked.join(QLatin1Char(','))),
+                              cfg_.idField, own, written))
+            return false;
+    }
+    readBack_ = true;
+    return true;
+}
+
+bool TDocLines::showStored(int position)
+{
+    if (!readBack_)
+        return reloadAt(position);
+    readBack_ = false;
+    loadedOnce_ = true;
+    loadedFor_ = masterKey();
+    if (!cfg_.showOrderField.isEmpty())
+        cds_->sort(cfg_.showOrderField);
+    if (masterLines_)
+        applyFollowFilter();
+    if (position >= 0 && cds_->rowCount() > 0)
+        cds_->setRecNo(std::min(position, cds_->rowCount() - 1));
+    updateHint();
+    emit reloaded();
+    emit currentChanged();
+    return true;
 }
 
 int TDocLines::currentShowOrder() const

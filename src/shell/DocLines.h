@@ -49,6 +49,16 @@ public:
         int gridId = -1;          // grid layout
         QString emptyHint;        // shown over the grid while it has no rows
         QString reportDataSet;    // name of the lines in print templates
+        // After a save the lines are read again whole, unless what the database
+        // itself may have changed in them is named: the columns the save's own
+        // statements compute (a line formula), and, for the identities of the
+        // lines the save wrote (a comma list), a statement "select <idField>,
+        // <joined>.* …" giving the columns the lines' statement joins from other
+        // tables (its last columns, in the same order). Identities and column
+        // defaults the save fills itself.
+        std::function<QStringList()> computedColumns;
+        std::function<QString(const QString &ids)> joinedSql;
+        QString joinKey;  // the line field the join matches: a line without it joins nothing
     };
 
     // First level: bound to the header record set.
@@ -106,6 +116,12 @@ public:
     // Stores the lines inside the window's save: show order renumbered,
     // identities of new master lines carried, pending changes applied.
     bool store(DocumentSave &save);
+    // Inside the save, after its statements: reads back what the database
+    // gave the lines (see Config), when the lines name it.
+    bool readBack(DocumentSave &save);
+    // After the save's commit: the lines as stored, the line at this position
+    // current (read again whole unless readBack() read what had changed).
+    bool showStored(int position);
     // The set to restore the current line after a re-read.
     int currentShowOrder() const;
     void locateShowOrder(int showOrder);
@@ -127,6 +143,8 @@ private:
     int nextShowOrder() const;
     void removeChildrenOf(const QVariant &id, bool logDelete);
     bool swapWith(int offset);
+    int ownFieldCount() const;
+    bool numberedInOrder(int orderField, int ownerField) const;
 
     Config cfg_;
     RecordSet *header_ = nullptr;
@@ -140,5 +158,6 @@ private:
     QVariant loadedFor_;     // header key the lines were read for
     bool loadedOnce_ = false;
     QVariant followed_;      // master line whose sub-lines are shown
+    bool readBack_ = false;  // the last save read back what it changed
     static qlonglong nextProvisional_;
 };

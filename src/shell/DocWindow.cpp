@@ -427,7 +427,10 @@ bool TDocWindow::saveOnce(QString *error)
     bool ok = save.apply(*cds_);
     for (TDocLines *l : lines_)
         ok = ok && (number.isNull() || l->carryNumber(save, number)) && l->store(save);
-    ok = ok && storeExtra(save) && save.commit();
+    ok = ok && storeExtra(save);
+    for (TDocLines *l : lines_)
+        ok = ok && l->readBack(save);
+    ok = ok && save.commit();
     if (!ok) {
         *error = save.lastError();
         return false;
@@ -474,9 +477,9 @@ bool TDocWindow::redrawNumber()
 
 void TDocWindow::afterStored()
 {
-    // Computed columns (a line formula) and the goods of new lines are read back.
+    // Computed columns (a line formula) and the goods of new lines show as stored.
     for (int i = 0; i < lines_.size(); ++i)
-        lines_[i]->reloadAt(lastPositions_.value(i, -1));
+        lines_[i]->showStored(lastPositions_.value(i, -1));
 }
 
 bool TDocWindow::deleteDocument()

@@ -174,6 +174,88 @@ TEST_P(QuoteLinesTest, ANewDatabaseSavesItemsWithTheSeededFormula)
     EXPECT_DOUBLE_EQ(w.lines->items()->value(0, QStringLiteral("QuosMoney")).toDouble(), 10);
 }
 
+// After 保存 the lists show what reading the document afresh shows: the
+// formula's amounts, column defaults, the engine's identities, and the goods
+// joined to lines whose code was typed, changed or cleared; without reading
+// every line back.
+TEST_P(QuoteLinesTest, SavedLinesShowWhatAFreshReadShows)
+{
+    HostQuote w;
+    w.show();
+    auto expectAsStored = [&](TDocLines *l, const char *when) {
+        RecordSet *shown = l->cds();
+        RecordSet fresh;
+        fresh.setTable(QStringLiteral("TQuos"));
+        ASSERT_TRUE(fresh.open(l->config().sql(*w.cds()))) << fresh.lastError().toStdString();
+        ASSERT_EQ(shown->fieldCount(), fresh.fieldCount());
+        auto rows = [](RecordSet *rs) {
+            QMap<qlonglong, QStringList> out;
+            for (int raw = 0; raw < rs->rawCount(); ++raw) {
+                QStringList v;
+                for (int f = 0; f < rs->fieldCount(); ++f) {
+                    const QVariant x = rs->rawValue(raw, f);
+                    v << rs->fieldName(f) + QLatin1Char('=') + (x.isNull() ? QStringLiteral("null") : x.toString());
+                }
+                out.insert(rs->rawValue(raw, rs->fieldIndex(QStringLiteral("QuosItemID"))).toLongLong(), v);
+            }
+            return out;
+        };
+        QMap<qlonglong, QStringList> a = rows(shown);
+        const QMap<qlonglong, QStringList> b = rows(&fresh);
+        // Lines deleted in memory stay in the raw list until the set is read again.
+        for (auto it = a.begin(); it != a.end();)
+            it = b.contains(it.key()) ? std::next(it) : a.erase(it);
+        EXPECT_EQ(a.keys(), b.keys()) << when;
+        for (auto it = b.cbegin(); it != b.cend(); ++it)
+            EXPECT_EQ(a.value(it.key()), it.value()) << when << " line " << it.key();
+        EXPECT_FALSE(b.isEmpty()) << when;
+    };
+    click(&w, "btnNew");
+    addItem(w, QStringLiteral("A"), "2", "10");
+    w.lines->items()->setValue(QStringLiteral("BillGoodsCode"), QStringLiteral("G01"));
+    addItem(w, QStringLiteral("B"), "3", "1.5");
+    addItem(w, QStringLiteral("C"), "1", "4");
+    w.lines->items()->setValue(QStringLiteral("BillGoodsCode"), QStringLiteral("G02"));
+    // Components typed under a new item go with the header's save.
+    TDocLines *parts = w.lines->componentLines();
+    parts->setEditable(true);
+    ASSERT_TRUE(parts->addRow());
+    parts->cds()->setValue(QStringLiteral("BillGoodsCode"), QStringLiteral("G01"));
+    parts->cds()->setValue(QStringLiteral("QuosNumber"), 2);
+    parts->setEditable(false);
+    click(&w, "btnSave");
+    ASSERT_FALSE(w.isEditState()) << messages.last().toStdString();
+    EXPECT_EQ(w.lines->items()->recNo(), 2);
+    EXPECT_EQ(w.lines->items()->text(QStringLiteral("GoodsSpec")), QString());  // G02 has no spec
+    EXPECT_DOUBLE_EQ(w.lines->items()->value(QStringLiteral("QuosMoney")).toDouble(), 4);
+    EXPECT_EQ(parts->cds()->rowCount(), 1);  // the components of C, the current item
+    expectAsStored(w.lines->itemLines(), "new");
+    expectAsStored(parts, "new");
+
+    // An edit: a code changed, one cleared, one typed that names no goods,
+    // an item deleted and one added.
+    click(&w, "btnEdit");
+    RecordSet *items = w.lines->items();
+    items->setRecNo(0);
+    items->setValue(QStringLiteral("BillGoodsCode"), QStringLiteral("G02"));
+    items->setValue(QStringLiteral("QuosNumber"), 5);
+    items->setRecNo(1);
+    click(&w, "btnDelQuoItem");
+    items->setRecNo(1);
+    items->setValue(QStringLiteral("BillGoodsCode"), QStringLiteral("NONE"));
+    addItem(w, QStringLiteral("D"), "1", "7");
+    items->setValue(QStringLiteral("BillGoodsCode"), QStringLiteral("G01"));
+    click(&w, "btnSave");
+    ASSERT_FALSE(w.isEditState()) << messages.last().toStdString();
+    EXPECT_EQ(names(items), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    expectAsStored(w.lines->itemLines(), "edited");
+    expectAsStored(parts, "edited");
+    items->setRecNo(0);
+    EXPECT_EQ(items->text(QStringLiteral("GoodsUnits")), QStringLiteral("片"));
+    items->setRecNo(1);
+    EXPECT_EQ(items->text(QStringLiteral("GoodsUnits")), QString());
+}
+
 TEST_P(QuoteLinesTest, AnInvalidFormulaLeavesTheDatabaseAsItWas)
 {
     const char *const formulas[] = {

@@ -11,6 +11,7 @@
 #include "masterdata/Entries.h"
 #include "quotation/Entries.h"
 #include "shell/CategoryPicker.h"
+#include "shell/CommandBar.h"
 #include "shell/DM.h"
 #include "shell/DictDialog.h"
 #include "shell/MainFrm.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
@@ -155,10 +157,55 @@ TableDiff diff(const Dump &before, const Dump &after, const QString &table)
 // Tables that change by design whenever anything is done.
 bool loggedTable(const QString &t) { return t.compare(QLatin1String("SysLog"), Qt::CaseInsensitive) == 0; }
 
+// Tables a window writes with its row by design: a new role gets its rights.
+bool writtenWith(const QString &window, const QString &table)
+{
+    return window == QLatin1String("TfrmOperatorMng") && table.compare(QLatin1String("DicAuthoritys"), Qt::CaseInsensitive) == 0;
+}
+
 QToolButton *button(QWidget *w, const char *name)
 {
     auto *b = w->findChild<QToolButton *>(QLatin1String(name));
     return b && b->isEnabled() && !b->isHidden() ? b : nullptr;
+}
+
+// The command bar of the page a binder belongs to when the page has its own
+// (a contract's receipts, a role, an item's charges); null: the window's.
+CommandBar *ownBar(QWidget *w, DataBinder *b)
+{
+    auto *owner = qobject_cast<QWidget *>(b->parent());
+    if (!owner || owner == w)
+        return nullptr;
+    for (CommandBar *bar : owner->findChildren<CommandBar *>(Qt::FindDirectChildrenOnly))
+        for (QToolButton *t : bar->findChildren<QToolButton *>())
+            if (t->objectName().startsWith(QLatin1String("btnSave")))
+                return bar;
+    return nullptr;
+}
+
+// A command of that bar (btnNewRole, btnSavePlusCharge …), else the window's.
+QAbstractButton *command(QWidget *w, CommandBar *bar, const char *stem)
+{
+    if (!bar)
+        return button(w, stem);
+    // A page's bar may be too narrow to show every button: what does not fit
+    // is reached through the bar's extension, so an action hidden by the
+    // window is what counts.
+    for (QAction *a : bar->actions()) {
+        auto *t = qobject_cast<QToolButton *>(bar->widgetForAction(a));
+        if (t && a->isVisible() && t->isEnabled() && t->objectName().startsWith(QLatin1String(stem)))
+            return t;
+    }
+    return nullptr;
+}
+
+// Saved by 保存, or by 确定 in a form that stores and closes.
+QAbstractButton *saveCommand(QWidget *w, CommandBar *bar)
+{
+    if (QAbstractButton *s = command(w, bar, "btnSave"))
+        return s;
+    auto *ok = bar ? nullptr : w->findChild<QPushButton *>(QStringLiteral("btnOK"));
+    return ok && ok->isEnabled() ? ok : nullptr;
 }
 
 // The category node the fixture added, else the last node of the tree.
@@ -266,9 +313,15 @@ protected:
                 p->click();
     }
 
-    void leaveEdit(QWidget *w, DataBinder *b)
+    void leaveEdit(QWidget *w, DataBinder *b, CommandBar *bar)
     {
-        if (QToolButton *c = button(w, "btnCancel")) {
+        if (!bar && !button(w, "btnSave") && w->findChild<QPushButton *>(QStringLiteral("btnOK"))) {
+            // A form open for editing all along: back to its stored row, still writable.
+            b->recordSet()->cancelRow();
+            b->refresh();
+            return;
+        }
+        if (QAbstractButton *c = command(w, bar, "btnCancel")) {
             c->click();
             return;
         }
@@ -281,12 +334,12 @@ protected:
         b->setReadOnly(true);
     }
 
-    bool enterEdit(QWidget *w, QWidget *target)
+    bool enterEdit(QWidget *w, QWidget *target, CommandBar *bar)
     {
         if (writable(target))
             return true;
         for (const char *cmd : {"btnNew", "btnEdit"}) {
-            if (QToolButton *t = button(w, cmd))
+            if (QAbstractButton *t = command(w, bar, cmd))
                 t->click();
             if (writable(target))
                 return true;
@@ -299,9 +352,10 @@ protected:
     {
         const QString where = windowName(w) + QLatin1Char('.') + field;
         QWidget *c = b->control(field);
+        CommandBar *bar = ownBar(w, b);
         const Dump before = dumpAll();
         messages.clear();
-        if (!enterEdit(w, c)) {
+        if (!enterEdit(w, c, bar)) {
             notEditable_ << where;
             return;
         }
@@ -320,7 +374,7 @@ protected:
             ++cut_;
         }
         inCase_ = true;
-        if (QToolButton *s = button(w, "btnSave"))
+        if (QAbstractButton *s = saveCommand(w, bar))
             s->click();
         inCase_ = false;
         QApplication::processEvents();
@@ -333,7 +387,7 @@ protected:
             EXPECT_TRUE(hasChinese(m.text)) << ctx << ": " << m.text.toStdString();
         }
         for (auto it = after.rows.cbegin(); it != after.rows.cend(); ++it) {
-            if (loggedTable(it.key()) || it.key().compare(table, Qt::CaseInsensitive) == 0)
+            if (loggedTable(it.key()) || it.key().compare(table, Qt::CaseInsensitive) == 0 || writtenWith(windowName(w), it.key()))
                 continue;
             const TableDiff d = diff(before, after, it.key());
             EXPECT_TRUE(d.added.isEmpty() && d.removed == 0) << ctx << ": table " << it.key().toStdString() << " changed";
@@ -362,11 +416,15 @@ protected:
                 // characters aside (no engine keeps them in text).
                 QString want = onScreen;
                 want.remove(QChar(0));
+                // A code (a key column) is stored without its outer blanks.
+                const ColumnDef *col = Schema::builtin().column(table, field);
+                if (col && col->key)
+                    want = want.trimmed();
                 EXPECT_EQ(v.toString(), want) << ctx << ": stored " << v.toString().left(60).toStdString();
             }
         }
         if (writable(c))
-            leaveEdit(w, b);
+            leaveEdit(w, b, bar);
     }
 
     void probe(QWidget *w)
@@ -382,12 +440,27 @@ protected:
             return;
         }
         probed_.insert(cls);
-        // Forms saved by 确定 close themselves on saving: not walked here.
-        if (!w->findChild<QToolButton *>(QStringLiteral("btnSave"))) {
+        // Forms saved by 确定 are walked while they stay open for editing.
+        if (!w->findChild<QToolButton *>(QStringLiteral("btnSave")) && !w->findChild<QPushButton *>(QStringLiteral("btnOK"))) {
             skipped_ << cls;
             return;
         }
         windows_ << cls;
+        // A form saved by 确定 closes, and may delete itself, on each save: it
+        // stays for the walk and goes after it.
+        const bool byOk = !w->findChild<QToolButton *>(QStringLiteral("btnSave"));
+        const bool deletes = w->testAttribute(Qt::WA_DeleteOnClose);
+        if (byOk)
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+        struct Restore {
+            QWidget *w;
+            bool deletes;
+            ~Restore()
+            {
+                if (deletes)
+                    w->deleteLater();
+            }
+        } restore{w, byOk && deletes};
         for (DataBinder *b : binders) {
             if (!b->recordSet() || b->recordSet()->table().isEmpty())
                 continue;
