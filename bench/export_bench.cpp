@@ -2,12 +2,12 @@
 // exported through ExportGridToFile to .xlsx against libxlsxwriter writing the
 // same cells directly, and to .xls against the same two yardsticks; typing in
 // the search panel against a plain loop over the same row texts.
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "core/RecordSet.h"
 #include "spreadsheet/GridExport.h"
 #include "widgets/DataGrid.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -262,12 +262,4 @@ void BM_GridSearchFirstKeystroke(benchmark::State &state)
 BENCHMARK(BM_GridSearchFirstKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char **argv) { return Bench::runWithWidgets(argc, argv); }

@@ -1,12 +1,12 @@
 // Record set against the bare driver: opening 100,000 rows, and applying
 // 1,000 new rows against one bulk insert in a transaction.
+#include "BenchSupport.h"
 #include "core/Database.h"
 #include "core/RecordSet.h"
 #include "core/Schema.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -69,19 +69,8 @@ BENCHMARK(BM_OpenRecordSetAndModel)->Unit(benchmark::kMillisecond);
 void BM_BareQueryIteration(benchmark::State &state)
 {
     Database &d = benchDb();
-    for (auto _ : state) {
-        QSqlQuery q(d.handle());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("select * from TBench"));
-        const int n = q.record().count();
-        qint64 rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < n; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bench::readEveryValue(d, QStringLiteral("select * from TBench")));
 }
 BENCHMARK(BM_BareQueryIteration)->Unit(benchmark::kMillisecond);
 
