@@ -7,6 +7,7 @@
 #include "widgets/GridStyle.h"
 #include "core/DocumentSave.h"
 #include "DocLines.h"
+#include "MainFrm.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -18,15 +19,20 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     cds_->setTable(c.table);
     recNo_.tableName = c.numberingTable;
     bar_ = new CommandBar(this);
-    const struct {
+    struct Button {
         const char *name, *caption;
         bool present;
-    } buttons[] = {{"btnNew", "新建 &N", true},    {"btnEdit", "编辑 &E", true},    {"btnCopy", "复制 &C", c.hasCopy},
-                   {"btnDel", "删除 &D", true},    {"btnSave", "保存 &S", true},    {"btnCancel", "取消 &U", true},
-                   {"btnAudit", "审核 &A", true},  {"btnFirst", "首项 &F", true},   {"btnPrior", "前项 &P", true},
-                   {"btnNext", "后项 &X", true},   {"btnLast", "末项 &L", true},    {"btnFind", "查找 &F", true},
-                   {"btnPrint", "打印 &P", true},  {"btnExport", "导出 &E", true},  {"btnRefresh", "刷新 &R", true},
-                   {"btnClose", "关闭 &C", true}};
+    };
+    const Button states[] = {{"btnAudit", "审核 &A", true}, {"btnClosing", "结案 &O", !c.closing.field.isEmpty()}};
+    QVector<Button> buttons{{"btnNew", "新建 &N", true},   {"btnEdit", "编辑 &E", true},    {"btnCopy", "复制 &C", c.hasCopy},
+                            {"btnDel", "删除 &D", true},   {"btnSave", "保存 &S", true},    {"btnCancel", "取消 &U", true}};
+    if (!c.statesAfterPrint)
+        buttons << states[0] << states[1];
+    buttons << Button{"btnFirst", "首项 &F", true} << Button{"btnPrior", "前项 &P", true} << Button{"btnNext", "后项 &X", true}
+            << Button{"btnLast", "末项 &L", true} << Button{"btnFind", "查找 &F", true} << Button{"btnPrint", "打印 &P", true};
+    if (c.statesAfterPrint)
+        buttons << states[0] << states[1];
+    buttons << Button{"btnExport", "导出 &E", true} << Button{"btnRefresh", "刷新 &R", true} << Button{"btnClose", "关闭 &C", true};
     for (const auto &b : buttons)
         if (b.present)
             bar_->add(QLatin1String(b.name), QString::fromUtf8(b.caption));
@@ -45,6 +51,12 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     printMenu_ = new TMPonChick(c.printId, this);
     if (!c.reportDataSet.isEmpty())
         printMenu_->addDataSet(c.reportDataSet, cds_);
+    if (!c.printDataSet.isEmpty() && !c.numberField.isEmpty())
+        printMenu_->addQueryDataSet(c.printDataSet, [this] {
+            const QString number = cds_->isEmpty() ? QString() : text(cfg_.numberField);
+            return QStringLiteral("select * from ") + cfg_.table + QStringLiteral(" where ") + cfg_.numberField + QStringLiteral(" = ")
+                   + Sql::quoted(number);
+        });
     attachPrintMenu(bar_->button(QStringLiteral("btnPrint")), printMenu_);
     bottom_ = new BottomBar(this, metaObject()->className());
     body_ = new QVBoxLayout;
@@ -70,6 +82,7 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     on("btnSave", &TDocWindow::btnSaveClick);
     on("btnCancel", &TDocWindow::btnCancelClick);
     on("btnAudit", &TDocWindow::btnAuditClick);
+    on("btnClosing", &TDocWindow::btnClosingClick);
     on("btnFirst", &TDocWindow::btnFirstClick);
     on("btnPrior", &TDocWindow::btnPriorClick);
     on("btnNext", &TDocWindow::btnNextClick);
@@ -84,7 +97,7 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
 void TDocWindow::SetDefault()
 {
     edit_ = false;
-    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnAudit", "btnExport", "btnRefresh", "btnClose"})
+    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnAudit", "btnClosing", "btnExport", "btnRefresh", "btnClose"})
         bar_->enable(QLatin1String(n), true);
     bar_->enable(QStringLiteral("btnSave"), false);
     bar_->enable(QStringLiteral("btnCancel"), false);
@@ -98,7 +111,7 @@ void TDocWindow::SetDefault()
 void TDocWindow::SetEdit()
 {
     edit_ = true;
-    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnPrint", "btnExport", "btnRefresh"})
+    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnPrint", "btnExport", "btnRefresh", "btnClosing"})
         bar_->enable(QLatin1String(n), false);
     if (!cfg_.auditUntouched)
         bar_->enable(QStringLiteral("btnAudit"), false);
@@ -140,6 +153,14 @@ void TDocWindow::updateAuditCaption()
     if (QToolButton *b = bar_->button(QStringLiteral("btnAudit")))
         b->setText(!cfg_.auditorField.isEmpty() && !text(cfg_.auditorField).isEmpty() ? QStringLiteral("反审 &A")
                                                                                       : QStringLiteral("审核 &A"));
+    if (QToolButton *b = bar_->button(QStringLiteral("btnClosing")))
+        b->setText(isClosed() ? QStringLiteral("反结 &O") : QStringLiteral("结案 &O"));
+}
+
+bool TDocWindow::isClosed() const
+{
+    return !cfg_.closing.field.isEmpty() && !cds_->isEmpty() && !cds_->value(cfg_.closing.field).isNull()
+        && !text(cfg_.closing.field).isEmpty();
 }
 
 bool TDocWindow::drawNumber(QString &number)
@@ -256,37 +277,82 @@ void TDocWindow::btnDelClick()
 
 void TDocWindow::btnAuditClick()
 {
-    if (WindowRules::refused(cfg_.codes.auditCode))
+    if (isClosed()) {
+        Msg::info(cfg_.closing.auditRefusal);
+        return;
+    }
+    // The caption tells which of the two is asked for.
+    const QToolButton *b = bar_->button(QStringLiteral("btnAudit"));
+    const bool unaudit = b && b->text() == QStringLiteral("反审 &A");
+    if (WindowRules::refused(unaudit && !cfg_.codes.unauditCode.isEmpty() ? cfg_.codes.unauditCode : cfg_.codes.auditCode))
         return;
     if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
         return;
-    // A failed audit leaves the row as it was, not marked in memory only.
-    const bool hadPending = cds_->rowState(cds_->recNo()) != RecordSet::Unchanged;
-    const QVariant oldAuditor = cds_->value(cfg_.auditorField);
-    const QVariant oldDate = cds_->value(cfg_.auditDateField);
-    if (!text(cfg_.auditorField).isEmpty()) {
-        cds_->setValue(cfg_.auditorField, QVariant());
-        cds_->setValue(cfg_.auditDateField, QVariant());
-    } else {
-        cds_->setValue(cfg_.auditorField, loginState().operatorName);
-        cds_->setValue(cfg_.auditDateField,
-                       loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime());
-    }
-    if (!reportApply(cds_)) {
-        if (hadPending) {
-            cds_->setValue(cfg_.auditorField, oldAuditor);
-            cds_->setValue(cfg_.auditDateField, oldDate);
-        } else {
-            cds_->cancelRow();
-        }
-        binder_->refresh();
-    }
+    const QDateTime business = loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime();
+    if (!text(cfg_.auditorField).isEmpty())
+        writeMarks({{cfg_.auditorField, QVariant()}, {cfg_.auditDateField, QVariant()}});
+    else
+        writeMarks({{cfg_.auditorField, loginState().operatorName}, {cfg_.auditDateField, business}});
     updateAuditCaption();
+}
+
+void TDocWindow::btnClosingClick()
+{
+    const QToolButton *b = bar_->button(QStringLiteral("btnClosing"));
+    const bool reopen = b && b->text() == QStringLiteral("反结 &O");
+    if (WindowRules::refused(reopen ? cfg_.closing.reopenCode : cfg_.closing.closeCode))
+        return;
+    if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
+        return;
+    writeMarks({{cfg_.closing.field, isClosed() ? QVariant() : QVariant(QDateTime::currentDateTime())}});
+    updateAuditCaption();
+}
+
+bool TDocWindow::writeMarks(const QVector<QPair<QString, QVariant>> &marks)
+{
+    // A failed write leaves the row as it was, not marked in memory only.
+    const bool hadPending = cds_->rowState(cds_->recNo()) != RecordSet::Unchanged;
+    QVector<QVariant> old;
+    for (const auto &m : marks) {
+        old << cds_->value(m.first);
+        cds_->setValue(m.first, m.second);
+    }
+    if (reportApply(cds_)) {
+        binder_->refresh();
+        return true;
+    }
+    if (hadPending) {
+        for (int i = 0; i < marks.size(); ++i)
+            cds_->setValue(marks[i].first, old[i]);
+    } else {
+        cds_->cancelRow();
+    }
+    binder_->refresh();
+    return false;
+}
+
+bool TDocWindow::showOnly(const QString &number)
+{
+    if (edit_)
+        btnCancelClick();
+    cds_->close();
+    const QString sql = QStringLiteral("select * from ") + cfg_.table + QStringLiteral(" where ") + cfg_.numberField + QStringLiteral(" = ")
+                        + Sql::quoted(number);
+    if (!cds_->open(sql)) {
+        Msg::dbError(cds_->lastError());
+        return false;
+    }
+    for (TDocLines *l : lines_)
+        l->reload();
+    updateAuditCaption();
+    return true;
 }
 
 void TDocWindow::btnCopyClick()
 {
     if (WindowRules::refused(cfg_.codes.copyCode))
+        return;
+    if (!cfg_.copyCopies)
         return;
     if (cds_->isEmpty())
         return;
@@ -325,6 +391,13 @@ void TDocWindow::btnFindClick()
 }
 
 void TDocWindow::btnCloseClick() { closeTabWindow(this); }
+
+void TDocWindow::openFindPage()
+{
+    if (!cfg_.findSheet.isEmpty())
+        if (TfrmMain *m = frmMain())
+            m->openModule(cfg_.findSheet, false);
+}
 
 
 // ---------------------------------------------------------------------------
@@ -392,7 +465,7 @@ void TDocWindow::setLinesState(bool edit)
         for (const QString &n : {lb.second.add, lb.second.del, lb.second.up, lb.second.down})
             if (QToolButton *b = n.isEmpty() ? nullptr : bar_->findChild<QToolButton *>(n))
                 b->setEnabled(edit);
-    if (lines_.isEmpty())
+    if (lines_.isEmpty() && !cfg_.navigationOffInEdit)
         return;
     // Lines follow the current document: it cannot change while they are edited.
     for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast"})

@@ -44,6 +44,23 @@ public:
         // A new document keeps the number shown since 新建 unless another
         // workstation stored it meanwhile (otherwise it is drawn again at save).
         bool keepNumberIfFree = false;
+        // 审核 (and 结案) stand after 打印 instead of after 取消.
+        bool statesAfterPrint = false;
+        // False: 复制 only checks its code (when it has one) and changes nothing.
+        bool copyCopies = true;
+        // 首项 … 末项 are shut in the edit state even without lines.
+        bool navigationOffInEdit = false;
+        // A print data set holding the current document alone.
+        QString printDataSet;
+        // The tab 查找 opens in the main window.
+        QString findSheet;
+        // A second state beside the audit: 结案/反结 stamps or clears the
+        // closing time; a closed document refuses 审核 and 反审.
+        struct Closing {
+            QString field;        // closing date and time; empty: no 结案 button
+            QString closeCode, reopenCode;
+            QString auditRefusal = QStringLiteral("已经结案的单据不允许审核或反审核的操作！");
+        } closing;
     };
     // Object names of the line commands a window puts on its toolbar.
     struct LineButtons {
@@ -92,6 +109,7 @@ public:
     virtual void btnDelClick();
     virtual void btnAuditClick();
     virtual void btnCopyClick();
+    virtual void btnClosingClick();
     virtual void btnRefreshClick();
     virtual void btnExportClick();
     virtual void btnFindClick();
@@ -101,8 +119,12 @@ public:
     void btnNextClick() { cds_->next(); }
     void btnLastClick() { cds_->last(); }
     void FormShow();
-    // The caption of 审核 for the current record.
+    // The captions of 审核 and 结案 for the current record.
     void updateAuditCaption();
+    // The current document has its closing time set.
+    bool isClosed() const;
+    // Leaves the edit state without storing and lists this document alone.
+    bool showOnly(const QString &number);
 
 signals:
     // SetEdit (true) or SetDefault (false) ran: parts of the window follow.
@@ -112,7 +134,8 @@ protected:
     // The window's own defaults of a new document (start time ...).
     virtual void presetNew() {}
     virtual bool checkRequired();
-    virtual void openFindPage() {}
+    // Opens the find tab (findSheet) by default.
+    virtual void openFindPage();
     bool drawNumber(QString &number);
     // Stores the document after its checks: header and every lines set in one
     // DocumentSave, then storeExtra(), then commit. A number taken meanwhile
@@ -156,6 +179,9 @@ protected:
     QVector<DataBinder *> postBinders_;  // current line of each set before the save
 
 private:
+    // Sets fields of the current row and stores them at once; a failure
+    // puts the old values back.
+    bool writeMarks(const QVector<QPair<QString, QVariant>> &marks);
     bool saveOnce(QString *error);
     bool redrawNumber();
 };

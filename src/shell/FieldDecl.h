@@ -18,7 +18,8 @@ struct FieldDecl {
         Operators, // combo box over the names of the enabled operators
         Category,  // read-only text chosen from the DicType group named by list
         Computed,  // filled by the program, read-only in both states
-        Partner    // counterparty name typed into an editable combo; the window fills its list
+        Partner,   // counterparty name typed into an editable combo; the window fills its list
+        Distinct   // editable combo offering the values the window's table already holds in the column
     };
 
     QString column;    // record-set field
@@ -34,6 +35,8 @@ struct FieldDecl {
     int captionGrid = -1;  // >= 0: the caption configured for column in this grid layout wins
     int layoutColumn = 0;  // column of the page the field stands in (pages with many fields)
     bool fill = false;     // Memo: takes the page's (or column's) whole room, without a label
+    bool freeText = false; // List: a value need not be in the list (the combo box is editable)
+    bool nowButton = false; // DateTime: a button beside it sets the current time (edit state only)
     // Category: the picker button's objectName (empty: control + "Pick"), and
     // the tree that drops down under the control instead of a picker dialog
     // (empty: the dialog), placed at treeOffset from the control's corner.
@@ -98,10 +101,16 @@ struct FieldDecl {
     {
         return make(Partner, column, control, caption);
     }
+    static FieldDecl distinct(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Distinct, column, control, caption);
+    }
 
     FieldDecl &onPage(const QString &p) { page = p; return *this; }
     FieldDecl &inColumn(int c) { layoutColumn = c; return *this; }
     FieldDecl &filling() { fill = true; return *this; }
+    FieldDecl &keepsFreeText() { freeText = true; return *this; }
+    FieldDecl &withNowButton() { nowButton = true; return *this; }
     FieldDecl &inGroup(const QString &g) { group = g; return *this; }
     FieldDecl &isRequired() { required = true; return *this; }
     FieldDecl &captionFrom(int gridId) { captionGrid = gridId; return *this; }

@@ -84,7 +84,9 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
     case FieldDecl::Operators: {
         auto *c = new QComboBox(parent);
         c->setObjectName(f.control);
-        c->setEditable(false);
+        c->setEditable(f.freeText);
+        if (f.freeText)
+            c->setInsertPolicy(QComboBox::NoInsert);
         if (f.kind == FieldDecl::List) {
             const QString list = f.list;
             RefillOnFocus(c, [list](QComboBox *box) { FillOtherList(list, false, box); });
@@ -94,11 +96,16 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
         binder_->bindCombo(c, f.column);
         return c;
     }
-    case FieldDecl::Partner: {
+    case FieldDecl::Partner:
+    case FieldDecl::Distinct: {
         auto *c = new QComboBox(parent);
         c->setObjectName(f.control);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        if (f.kind == FieldDecl::Distinct) {
+            const QString table = table_, column = f.column;
+            RefillOnFocus(c, [table, column](QComboBox *box) { FillDistinctList(table, column, box); });
+        }
         binder_->bindCombo(c, f.column);
         return c;
     }
@@ -261,6 +268,26 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
             labels_.insert(f.column.toLower(), label);
         }
         QHBoxLayout *row = nullptr;
+        if (f.kind == FieldDecl::DateTime && f.nowButton) {
+            row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(1);
+            row->addWidget(w, 1);
+            auto *now = new QToolButton(parent);
+            now->setObjectName(f.control + QStringLiteral("Now"));
+            now->setText(QStringLiteral("现在"));
+            now->setToolTip(QStringLiteral("设为当前时间"));
+            now->setEnabled(edit_);
+            const QString column = f.column;
+            connect(now, &QToolButton::clicked, this, [this, column] {
+                if (!edit_ || rs_->isEmpty())
+                    return;
+                rs_->setValue(column, QDateTime::currentDateTime());
+                binder_->refresh();
+            });
+            pickers_.append(now);
+            row->addWidget(now);
+        }
         if (f.kind == FieldDecl::Category) {
             row = new QHBoxLayout;
             row->setContentsMargins(0, 0, 0, 0);

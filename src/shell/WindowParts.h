@@ -13,6 +13,7 @@ class TMPonChick;
 // Authority codes of a window's commands; an empty code is not checked.
 struct WindowCodes {
     QString newCode, editCode, copyCode, delCode, auditCode, viewCode, exportCode, findCode, printCode;
+    QString unauditCode;  // 反审 when it has its own code (empty: auditCode)
 };
 
 namespace WindowRules {

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -197,10 +198,33 @@ public:
             e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return e;
         }
+        const QString field = grid_->fieldOfColumn(index.column());
+        if (grid_->pickLists_.contains(field.toLower())) {
+            const PickList &pl = grid_->pickLists_[field.toLower()];
+            auto *cb = new QComboBox(parent);
+            cb->setObjectName(QStringLiteral("cbbPickList"));
+            cb->setEditable(true);
+            cb->setInsertPolicy(QComboBox::NoInsert);
+            cb->setFrame(false);
+            cb->addItems(pl.items);
+            cb->setMaxVisibleItems(pl.rows);
+            return cb;
+        }
         return QStyledItemDelegate::createEditor(parent, option, index);
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
+        if (auto *cb = qobject_cast<QComboBox *>(editor)) {
+            const QString v = index.data(Qt::EditRole).toString();
+            if (grid_->rs_) {
+                const int f = grid_->model_->fieldOf(index.column());
+                if (f >= 0)
+                    if (const int limit = typedLengthLimit(grid_->rs_, grid_->rs_->fieldName(f), int(v.size())))
+                        cb->lineEdit()->setMaxLength(limit);
+            }
+            cb->setEditText(v);
+            return;
+        }
         auto *e = qobject_cast<QLineEdit *>(editor);
         const QVariant v = index.data(Qt::EditRole);
         if (e && numberKind(index) != QMetaType::UnknownType) {
@@ -217,6 +241,11 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        if (auto *cb = qobject_cast<QComboBox *>(editor)) {
+            const QString text = cb->currentText();
+            model->setData(index, text, Qt::EditRole);
+            return;
+        }
         auto *e = qobject_cast<QLineEdit *>(editor);
         const QMetaType::Type kind = numberKind(index);
         if (!e || kind == QMetaType::UnknownType) {
@@ -817,6 +846,8 @@ bool DataGrid::findNext(const QString &text)
 }
 
 void DataGrid::setDropDown(const QString &field, const CellDropDown &dropDown) { dropDowns_.insert(field.toLower(), dropDown); }
+
+void DataGrid::setPickList(const QString &field, const QStringList &items, int rows) { pickLists_.insert(field.toLower(), {items, rows}); }
 
 QString DataGrid::fieldOfColumn(int column) const
 {

@@ -119,6 +119,15 @@ public:
     };
     void setDropDown(const QString &field, const CellDropDown &dropDown);
     bool hasDropDown(int column) const;
+    // A pick list of a text column: its cells are edited in an editable combo
+    // box offering the items (free text stays allowed), the list showing
+    // `rows` entries at a time.
+    struct PickList {
+        QStringList items;
+        int rows = 6;
+    };
+    void setPickList(const QString &field, const QStringList &items, int rows = 6);
+    PickList pickList(const QString &field) const { return pickLists_.value(field.toLower()); }
     // Cells can be changed: in-place editing on and the grid not read-only.
     bool isWritable() const { return !readOnly_ && opt_.editing; }
     // Presses a cell's button as a click would.
@@ -170,6 +179,7 @@ private:
     QString fieldOfColumn(int column) const;
     void openDropDown(int row, int column, const CellDropDown &dd);
     QHash<QString, CellDropDown> dropDowns_;
+    QHash<QString, PickList> pickLists_;
     bool syncing_ = false;
     class Delegate;
     Delegate *delegate_ = nullptr;

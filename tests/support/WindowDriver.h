@@ -4,6 +4,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -48,7 +49,11 @@ inline QString typeIntoCell(DataGrid *grid, int row, int column, const QString &
     const QModelIndex i = v->model()->index(row, column);
     v->setCurrentIndex(i);
     v->edit(i);
-    auto *e = qobject_cast<QLineEdit *>(v->indexWidget(i));
+    QWidget *editor = v->indexWidget(i);
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    // A pick-list cell edits in a combo box: its text is typed the same way.
+    if (auto *cb = qobject_cast<QComboBox *>(editor))
+        e = cb->lineEdit();
     EXPECT_NE(e, nullptr) << "no text editor in cell " << row << "," << column;
     if (!e)
         return QString();

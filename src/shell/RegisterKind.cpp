@@ -1,0 +1,45 @@
+#include "RegisterKind.h"
+
+#include "core/LoginState.h"
+#include "core/SqlLit.h"
+
+namespace RegisterKind {
+
+TDocWindow::Config config(const QString &table, const QString &prefix, const QString &codeStem)
+{
+    TDocWindow::Config c;
+    c.table = table;
+    c.sql = QStringLiteral("select * from ") + table + QStringLiteral(" where ") + prefix + QStringLiteral("Maker = ")
+            + Sql::quoted(loginState().operatorName) + QStringLiteral(" order by ") + prefix + QStringLiteral("Date desc");
+    c.numberField = prefix + QStringLiteral("Code");
+    c.dateField = prefix + QStringLiteral("Date");
+    c.makerField = prefix + QStringLiteral("Maker");
+    c.auditorField = prefix + QStringLiteral("Auditor");
+    c.auditDateField = prefix + QStringLiteral("AuditDate");
+    c.numberingTable = table;
+    c.codes.newCode = codeStem + QStringLiteral("01");
+    c.codes.editCode = codeStem + QStringLiteral("02");
+    c.statesAfterPrint = true;
+    return c;
+}
+
+SideBarDecl side(const QString &moduleTitle, const QVector<List> &lists)
+{
+    SideBarDecl d;
+    d.moduleTitle = moduleTitle;
+    d.entries << SideEntry::group(QStringLiteral("基础资料"));
+    for (const List &l : lists) {
+        const QString list = QString::fromUtf8(l.list);
+        d.entries << SideEntry::otherList(QString::fromUtf8(l.caption), QLatin1String(l.code), list)
+                         .titled(l.title ? QString::fromUtf8(l.title) : moduleTitle + QStringLiteral(" - [") + list + QLatin1Char(']'));
+    }
+    return d;
+}
+
+QDateTime businessDate()
+{
+    const QDateTime d = loginState().businessDate;
+    return d.isValid() ? d : QDateTime::currentDateTime();
+}
+
+}  // namespace RegisterKind
