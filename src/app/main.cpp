@@ -6,6 +6,7 @@
 #include "masterdata/Entries.h"
 #include "quotation/Entries.h"
 #include "contract/Entries.h"
+#include "finance/Entries.h"
 #include "gridsreports/ReportEntries.h"
 #include "shell/App.h"
 #include "shell/DM.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     MasterData::registerEntries();
     Quotation::registerEntries();
     Contract::registerEntries();
+    Finance::registerEntries();
     GridsReports::registerEntries();
     GridsReports::registerReportEntries();
 

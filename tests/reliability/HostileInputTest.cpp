@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "admin/Entries.h"
 #include "contract/Entries.h"
+#include "finance/Entries.h"
 #include "core/LoginState.h"
 #include "core/Schema.h"
 #include "gridsreports/Entries.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -300,6 +302,10 @@ protected:
             auto *e = qobject_cast<QLineEdit *>(c);
             if (e && e->text().isEmpty())
                 typeInto(e, QStringLiteral("R%1").arg(++token_));
+            // Required lists keep free text (a counterparty, a department).
+            auto *cb = qobject_cast<QComboBox *>(c);
+            if (cb && cb->isEditable() && cb->isEnabled() && cb->currentText().isEmpty())
+                cb->setEditText(QStringLiteral("R%1").arg(++token_));
         }
         // Category drop-down of the master dialogs, else the field pickers.
         if (QToolButton *t = button(w, "btnType"); t && w->findChild<QTreeWidget *>(QStringLiteral("tvType"))) {
@@ -500,11 +506,13 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
     GridsReports::registerReportEntries();
     Quotation::registerEntries();
     Contract::registerEntries();
+    Finance::registerEntries();
     main.show();
     // The main window's own buttons, before any tab adds its toolbar.
     QVector<QPointer<QToolButton>> mainButtons;
+    // ... and the navigation bar's entries.
     for (QToolButton *t : main.findChildren<QToolButton *>())
-        if (t->objectName().startsWith(QLatin1String("btn")))
+        if (t->objectName().startsWith(QLatin1String("btn")) || t->objectName().startsWith(QLatin1String("nbi")))
             mainButtons << t;
     Modal::setRunner([this](QDialog *d) {
         if (auto *p = qobject_cast<CategoryPicker *>(d)) {

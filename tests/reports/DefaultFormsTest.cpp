@@ -1,5 +1,6 @@
-// The default templates of quotations and contracts printed on the data sets
-// their windows hand over, made from the real tables.
+// The default templates of quotations, contracts and the receipts and payments
+// register printed on the data sets their windows hand over, made from the
+// real tables.
 #include "Fixture.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
@@ -263,11 +264,56 @@ protected:
     {
         TMPonChick mp(kind);
         fillMenu(mp, flag, number, allParts);
+        prepare(mp, mniID, r);
+    }
+    void prepare(const TMPonChick &mp, int mniID, Report &r)
+    {
         mp.loadReport(mniID, r);
-        ASSERT_FALSE(r.templ().isEmpty()) << kind << "/" << mniID;
+        ASSERT_FALSE(r.templ().isEmpty()) << mp.PrintID << "/" << mniID;
         r.setNow(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
         r.prepare();
         ASSERT_GE(r.pageCount(), 1);
+    }
+
+    // A receipt or payment registration with three lines, every field filled.
+    void makeRegistration(const QString &code, const QString &direction)
+    {
+        insertRow(QStringLiteral("TPayAndRec"),
+                  {{"PrCode", code}, {"POrR", direction}, {"PrComp", S("上海明达电气有限公司")}, {"PrType", S("货款")},
+                   {"PrResponsiDept", S("财务部")}, {"PrReason", S("配电工程成套设备货款")}, {"PrSubmitDate", S("2026-12-08")},
+                   {"PrSubmitMan", S("李明")}, {"PrResponsible", S("周静")}, {"PrTransportation", S("公司车辆")},
+                   {"PrProject", S("配电工程成套设备")}, {"PrAnnexAmount", 3.0}, {"PrCoin", S("人民币")}, {"PrCoinSign", S("¥")},
+                   {"PrBankName", S("中国银行苏州木渎支行")}, {"PrBankAccount", S("苏州恒远机电设备有限公司")}, {"PrBankNo", S("5331 5802 1234")},
+                   {"PrApproveLeader", S("陈国华")}, {"PrDeptHead", S("王立")}, {"PrCEO", S("孙敏")}, {"PrBookkeeper", S("刘芳")},
+                   {"PrCashier", S("吴红")}, {"PrRemark", S("款项已核对合同 HT-001。")}, {"PrDate", S("2026-12-10")}, {"PrMaker", S("周静")},
+                   {"PrAuditor", S("陈国华")}, {"PrAuditDate", S("2026-12-11")}, {"PrClosedDate", S("2026-12-20 16:30:00")}});
+        const struct { const char *summary; double money; const char *memo; } lines[] = {
+            {"设备预付款", 12000, "合同首付"}, {"运输费", 3420, "含装卸"}, {"安装调试费", 875.56, "现场调试"}};
+        for (const auto &l : lines)
+            insertRow(QStringLiteral("TPayAndRecs"),
+                      {{"PrCode", code}, {"PrsSummary", S(l.summary)}, {"PrsMoney", l.money}, {"PrsMemo", S(l.memo)}});
+    }
+    // The register window's sets: its list, and the registration `code` with
+    // its lines read when printed; the search window's rows, one per line.
+    void openRegisterSets(const QString &code)
+    {
+        ASSERT_TRUE(register_.open(QStringLiteral("select * from TPayAndRec order by PrCode desc")));
+        registrationCode_ = code;
+    }
+    void printRegister(int kind, int mniID, Report &r)
+    {
+        TMPonChick mp(kind);
+        const QString code = registrationCode_;
+        mp.addDataSet(S("收支登记列表"), &register_);
+        mp.addQueryDataSet(S("收支登记单"), [code] { return QStringLiteral("select * from TPayAndRec where PrCode = ") + Sql::quoted(code); });
+        mp.addQueryDataSet(S("收支登记单明细"), [code] {
+            return QStringLiteral("select * from TPayAndRecs where PrCode = ") + Sql::quoted(code) + QStringLiteral(" order by PrsID");
+        });
+        mp.addQueryDataSet(S("收支查询结果"), [] {
+            return QStringLiteral("select *,TPayAndRec.PrCode as PrCode from TPayAndRec left join TPayAndRecs on "
+                                  "TPayAndRec.PrCode=TPayAndRecs.PrCode where 1=1 order by PrID,PrsID");
+        });
+        prepare(mp, mniID, r);
     }
 
     void makePayments(const QString &number)
@@ -299,7 +345,8 @@ protected:
                                                        {"PwDeptMen", S("李明")}, {"PwProcess", S("跟进中")}, {"PwContent", S(w.content)}});
     }
 
-    RecordSet company_, operator_, head_, items_, parts_, payments_, warnings_;
+    RecordSet company_, operator_, head_, items_, parts_, payments_, warnings_, register_;
+    QString registrationCode_;
 };
 
 const QVector<Item> ThreeItems{{"G001", "", 2, 6000, 2}, {"G002", "进线断路器", 40, 85.5, 0}, {"G001", "出线柜", 12.5, 230, 3}};
@@ -312,22 +359,30 @@ TEST_F(DefaultForms, EveryDefaultTemplatePrintsEveryPartAndResolvesEveryField)
     makeDocument(S("HT-001"), S("合同"), S("KH001"), ThreeItems);
     makePayments(S("HT-001"));
     makeWarnings(S("HT-001"));
+    makeRegistration(S("SK-001"), S("收款"));
+    makeRegistration(S("FK-001"), S("付款"));
     // The cost sheet prints the charge sheet's sets and is tested with the sheet.
     RecordSet rows;
-    ASSERT_TRUE(rows.open(QStringLiteral("select PrintID, mniID, mniFr3Name from DicPrints where PrintID in (5,6,17,18,21)"
+    ASSERT_TRUE(rows.open(QStringLiteral("select PrintID, mniID, mniFr3Name from DicPrints where PrintID in (5,6,11,17,18,21,22)"
                                          " and mniFr3Name<>'CostSheet.fr3' order by PrintID, mniID")));
     QStringList seeded;
     for (int i = 0; i < rows.rowCount(); ++i)
         seeded << QStringLiteral("%1/%2 %3").arg(rows.value(i, 0).toInt()).arg(rows.value(i, 1).toInt()).arg(rows.value(i, 2).toString());
-    EXPECT_EQ(seeded, (QStringList{"5/1 Quote.fr3", "5/2 QuoteParts.fr3", "6/1 QuotePartList.fr3", "17/1 Pact.fr3", "18/1 PactPartList.fr3",
-                                   "21/1 PactPayments.fr3", "21/2 PactWarnings.fr3"}));
+    EXPECT_EQ(seeded, (QStringList{"5/1 Quote.fr3", "5/2 QuoteParts.fr3", "6/1 QuotePartList.fr3", "11/1 PayAndRec.fr3",
+                                   "11/2 PayAndRecList.fr3", "17/1 Pact.fr3", "18/1 PactPartList.fr3", "21/1 PactPayments.fr3",
+                                   "21/2 PactWarnings.fr3", "22/1 PayAndRecSearch.fr3"}));
     for (int i = 0; i < rows.rowCount(); ++i) {
         const int kind = rows.value(i, 0).toInt(), id = rows.value(i, 1).toInt();
         const bool quote = kind == 5 || kind == 6;
         SCOPED_TRACE(seeded.at(i).toStdString());
-        openWindowSets(quote ? S("报价单") : S("合同"), quote ? S("BJ-001") : S("HT-001"), 2);
         Report r;
-        print(kind, id, quote ? S("报价单") : S("合同"), quote ? S("BJ-001") : S("HT-001"), r);
+        if (kind == 11 || kind == 22) {
+            openRegisterSets(S("SK-001"));
+            printRegister(kind, id, r);
+        } else {
+            openWindowSets(quote ? S("报价单") : S("合同"), quote ? S("BJ-001") : S("HT-001"), 2);
+            print(kind, id, quote ? S("报价单") : S("合同"), quote ? S("BJ-001") : S("HT-001"), r);
+        }
         QSet<const ReportObject *> printed;
         for (int p = 0; p < r.pageCount(); ++p)
             for (const PreparedItem &it : r.page(p).items) {
@@ -552,6 +607,70 @@ TEST_F(DefaultForms, ContractReceiptsAndWarningsListsCountAndTotal)
     // The content line only under warnings that have one.
     EXPECT_EQ(textsOf(warn, 0, QStringLiteral("RowUnder")), (QStringList{S("内容：合同签订后七日内收取预付款。"), S("内容：质保期满后收回质保金。")}));
     EXPECT_EQ(textOf(warn, 0, QStringLiteral("SumCaption")), S("共 3 项预警，其中未完成 2 项"));
+}
+
+TEST_F(DefaultForms, RegistrationVoucherIsTitledByItsDirectionWithTotalInCapitalsAndBank)
+{
+    const struct { const char *code, *direction, *title; } cases[] = {
+        {"SK-001", "收款", "收 款 单"},
+        {"FK-001", "付款", "付 款 单"},
+    };
+    for (const auto &c : cases)
+        makeRegistration(S(c.code), S(c.direction));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        openRegisterSets(S(c.code));
+        Report r;
+        printRegister(11, 1, r);
+        ASSERT_EQ(r.pageCount(), 1);
+        const struct { const char *object; QString text; } fields[] = {
+            {"DocTitle", S(c.title)},
+            {"CoName", S("苏州恒远机电设备有限公司")},
+            {"CoTel", S("电话：0512-6651 2288    传真：0512-6651 2289    电邮：sales@hengyuan.example")},
+            {"DocNo", S("登记编码：") + S(c.code)},
+            {"DocDate", S("制单日期：2026-12-10")},
+            {"Comp", S("上海明达电气有限公司")},
+            {"Coin", S("人民币（¥）")},
+            {"SubmitDate", "2026-12-08"},
+            {"ClosedDate", "2026-12-20"},
+            {"TotalCaption", S("合计（人民币）")},
+            {"TotalFigure", S("¥16,295.56")},
+            {"TotalCn", S("金额（大写）：壹万陆仟贰佰玖拾伍元伍角陆分")},
+            {"BankName", S("中国银行苏州木渎支行")},
+            {"BankAccount", S("苏州恒远机电设备有限公司")},
+            {"BankNo", "5331 5802 1234"},
+            {"Annex", S("3 份")},
+            {"CashierName", S("吴红")},
+            {"AuditorName", S("陈国华")},
+            {"AuditDate", S("审核日期：2026-12-11")},
+        };
+        for (const auto &f : fields)
+            EXPECT_EQ(textOf(r, 0, QString::fromLatin1(f.object)), f.text) << f.object;
+        EXPECT_EQ(textsOf(r, 0, QStringLiteral("LineSummary")), (QStringList{S("设备预付款"), S("运输费"), S("安装调试费")}));
+        EXPECT_EQ(textsOf(r, 0, QStringLiteral("LineMoney")), (QStringList{"12,000.00", "3,420.00", "875.56"}));
+    }
+}
+
+TEST_F(DefaultForms, RegisterListAndSearchCountAndTotalByDirection)
+{
+    makeRegistration(S("SK-001"), S("收款"));
+    makeRegistration(S("FK-001"), S("付款"));
+    insertRow(QStringLiteral("TPayAndRecs"), {{"PrCode", S("FK-001")}, {"PrsSummary", S("差旅费")}, {"PrsMoney", 500.0}});
+    insertRow(QStringLiteral("TPayAndRec"), {{"PrCode", S("SK-002")}, {"POrR", S("收款")}, {"PrDate", S("2026-12-12")}});  // no lines yet
+    openRegisterSets(S("SK-001"));
+    Report list;
+    printRegister(11, 2, list);
+    ASSERT_EQ(list.pageCount(), 1);
+    EXPECT_EQ(textsOf(list, 0, QStringLiteral("RowCode")), (QStringList{"SK-002", "SK-001", "FK-001"}));
+    EXPECT_EQ(textOf(list, 0, QStringLiteral("CountText")), S("共 3 条登记，其中收款 2 条、付款 1 条"));
+
+    Report found;
+    printRegister(22, 1, found);
+    ASSERT_EQ(found.pageCount(), 1);
+    EXPECT_EQ(textsOf(found, 0, QStringLiteral("RowCode")), (QStringList{"SK-001", "SK-001", "SK-001", "FK-001", "FK-001", "FK-001", "FK-001", "SK-002"}));
+    EXPECT_EQ(textOf(found, 0, QStringLiteral("CountText")), S("合计（共 8 行）"));
+    EXPECT_EQ(textOf(found, 0, QStringLiteral("SumMoney")), "33,091.12");
+    EXPECT_EQ(textOf(found, 0, QStringLiteral("SumByDir")), S("其中收款：16,295.56    付款：16,795.56"));
 }
 
 TEST(DefaultFormsEngine, DataSetsReadAtPrintTimeAndRowsWithoutDetails)
