@@ -7,6 +7,7 @@
 #include "quotation/Entries.h"
 #include "contract/Entries.h"
 #include "finance/Entries.h"
+#include "registers/Entries.h"
 #include "gridsreports/ReportEntries.h"
 #include "shell/App.h"
 #include "shell/DM.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     Quotation::registerEntries();
     Contract::registerEntries();
     Finance::registerEntries();
+    Registers::registerEntries();
     GridsReports::registerEntries();
     GridsReports::registerReportEntries();
 

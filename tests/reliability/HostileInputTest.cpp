@@ -5,6 +5,7 @@
 #include "admin/Entries.h"
 #include "contract/Entries.h"
 #include "finance/Entries.h"
+#include "registers/Entries.h"
 #include "core/LoginState.h"
 #include "core/Schema.h"
 #include "gridsreports/Entries.h"
@@ -507,6 +508,7 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
     Quotation::registerEntries();
     Contract::registerEntries();
     Finance::registerEntries();
+    Registers::registerEntries();
     main.show();
     // The main window's own buttons, before any tab adds its toolbar.
     QVector<QPointer<QToolButton>> mainButtons;

@@ -1,0 +1,34 @@
+#include "Entries.h"
+
+#include "ContactLetterFrm.h"
+#include "LeaveFrm.h"
+#include "PrivateCarFrm.h"
+#include "RegisterSearches.h"
+#include "SendFrm.h"
+#include "TravelFrm.h"
+#include "shell/Modules.h"
+
+namespace Registers {
+namespace {
+template <class W>
+void add(const char *windowClass)
+{
+    Modules::registerWindow(QLatin1String(windowClass), [](QWidget *parent) -> QWidget * { return new W(parent); });
+}
+}  // namespace
+
+void registerEntries()
+{
+    // 人事行政 opens the registers; their 查找 opens the searches.
+    add<TfrmSend>("TfrmSend");
+    add<TfrmPrivateCar>("TfrmPrivateCar");
+    add<TfrmLeave>("TfrmLeave");
+    add<TfrmTravel>("TfrmTravel");
+    add<TfrmContactLetter>("TfrmContactLetter");
+    add<TfrmSearchSend>("TfrmSearchSend");
+    add<TfrmSearchPrivateCar>("TfrmSearchPrivateCar");
+    add<TfrmSearchLeave>("TfrmSearchLeave");
+    add<TfrmSearchTravel>("TfrmSearchTravel");
+    add<TfrmSearchContactLetter>("TfrmSearchContactLetter");
+}
+}  // namespace Registers
