@@ -1,6 +1,8 @@
 #include "RegisterSearches.h"
 
 #include "RegisterLookup.h"
+#include "core/SqlLit.h"
+#include "reports/PrintMenu.h"
 #include "shell/DocWindow.h"
 
 #include <QComboBox>
@@ -54,6 +56,18 @@ C list(const char *label, const QString &column, const char *listName)
 }
 
 const char *const kBlock[] = {"Comp", "Person", "Mobile", "Tel", "Address", "Zip", "Country", "Province", "City"};
+
+// The search prints the register's own templates: they read the document of
+// the current result under the name the register window gives it.
+void addCurrentDocument(TSearchWindow *w, const QString &setName, const QString &table)
+{
+    const QString key = w->config().keyField;
+    RecordSet *rs = w->cds();
+    w->printMenu()->addQueryDataSet(setName, [rs, table, key] {
+        const QString number = rs->isOpen() && !rs->isEmpty() ? rs->text(key) : QString();
+        return QStringLiteral("select * from ") + table + QStringLiteral(" where ") + key + QStringLiteral(" = ") + Sql::quoted(number);
+    });
+}
 }  // namespace
 
 TSearchWindow::Config TfrmSearchSend::declaration()
@@ -91,6 +105,7 @@ TSearchWindow::Config TfrmSearchSend::declaration()
 TfrmSearchSend::TfrmSearchSend(QWidget *parent) : TSearchWindow(declaration(), parent)
 {
     setObjectName(QStringLiteral("frmSearchSend"));
+    addCurrentDocument(this, QStringLiteral("货物寄送单"), QStringLiteral("TSend"));
     QToolButton *x = bar()->add(QStringLiteral("btnExchange"), QStringLiteral("交换 &O"));
     connect(x, &QToolButton::clicked, this, &TfrmSearchSend::btnExchangeClick);
     for (const QString &block : {QStringLiteral("Sj"), QStringLiteral("Jj")})
@@ -176,6 +191,7 @@ TSearchWindow::Config TfrmSearchPrivateCar::declaration()
 TfrmSearchPrivateCar::TfrmSearchPrivateCar(QWidget *parent) : TSearchWindow(declaration(), parent)
 {
     setObjectName(QStringLiteral("frmSearchPrivateCar"));
+    addCurrentDocument(this, QStringLiteral("用车登记单"), QStringLiteral("TPrivateCar"));
 }
 
 TSearchWindow::Config TfrmSearchLeave::declaration()
@@ -193,7 +209,11 @@ TSearchWindow::Config TfrmSearchLeave::declaration()
     return c;
 }
 
-TfrmSearchLeave::TfrmSearchLeave(QWidget *parent) : TSearchWindow(declaration(), parent) { setObjectName(QStringLiteral("frmSearchLeave")); }
+TfrmSearchLeave::TfrmSearchLeave(QWidget *parent) : TSearchWindow(declaration(), parent)
+{
+    setObjectName(QStringLiteral("frmSearchLeave"));
+    addCurrentDocument(this, QStringLiteral("请假单"), QStringLiteral("TLeave"));
+}
 
 TSearchWindow::Config TfrmSearchTravel::declaration()
 {
@@ -217,7 +237,11 @@ TSearchWindow::Config TfrmSearchTravel::declaration()
     return c;
 }
 
-TfrmSearchTravel::TfrmSearchTravel(QWidget *parent) : TSearchWindow(declaration(), parent) { setObjectName(QStringLiteral("frmSearchTravel")); }
+TfrmSearchTravel::TfrmSearchTravel(QWidget *parent) : TSearchWindow(declaration(), parent)
+{
+    setObjectName(QStringLiteral("frmSearchTravel"));
+    addCurrentDocument(this, QStringLiteral("出差申请单"), QStringLiteral("TTravel"));
+}
 
 TSearchWindow::Config TfrmSearchContactLetter::declaration()
 {
@@ -239,4 +263,5 @@ TSearchWindow::Config TfrmSearchContactLetter::declaration()
 TfrmSearchContactLetter::TfrmSearchContactLetter(QWidget *parent) : TSearchWindow(declaration(), parent)
 {
     setObjectName(QStringLiteral("frmSearchContactLetter"));
+    addCurrentDocument(this, QStringLiteral("联络函单"), QStringLiteral("TContactLetter"));
 }

@@ -182,6 +182,11 @@ TEST_P(RegistersTest, EachRegisterNumbersSavesAuditsFindsPrintsAndDeletes)
             click(s.get(), "btnFind");
             EXPECT_EQ(found(s.get(), field("Code")), number.toStdString());
             EXPECT_EQ(s->printMenu()->PrintID, r.printKind);
+            // The register's templates read the current result's document.
+            QStringList searchSets;
+            for (const auto &d : s->printMenu()->dataSets())
+                searchSets << d.name;
+            EXPECT_TRUE(searchSets.contains(QString::fromUtf8(r.printSet))) << searchSets.join(',').toStdString();
         }
         {
             auto s = shown(r.search());
