@@ -64,10 +64,7 @@ TSearchWindow::Config TfrmSeachPayAndRec::declaration()
     c.countPrefix.clear();
     c.keyField = QStringLiteral("PrCode");
     c.documentClass = QStringLiteral("TfrmPayAndRec");
-    c.showDocument = [](QWidget *document, const QString &number) {
-        if (auto *w = qobject_cast<TDocWindow *>(document))
-            w->showOnly(number);
-    };
+    c.showDocument = &TDocWindow::showAloneIn;
     c.hasDelRow = true;
     c.hasNavigation = true;
     return c;

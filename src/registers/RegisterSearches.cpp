@@ -32,10 +32,7 @@ TSearchWindow::Config base(const QString &name, const QString &table, const QStr
     c.countPrefix.clear();
     c.keyField = prefix + QStringLiteral("Code");
     c.documentClass = docClass;
-    c.showDocument = [](QWidget *document, const QString &number) {
-        if (auto *w = qobject_cast<TDocWindow *>(document))
-            w->showOnly(number);
-    };
+    c.showDocument = &TDocWindow::showAloneIn;
     return c;
 }
 

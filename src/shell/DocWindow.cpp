@@ -331,6 +331,12 @@ bool TDocWindow::writeMarks(const QVector<QPair<QString, QVariant>> &marks)
     return false;
 }
 
+void TDocWindow::showAloneIn(QWidget *document, const QString &number)
+{
+    if (auto *w = qobject_cast<TDocWindow *>(document))
+        w->showOnly(number);
+}
+
 bool TDocWindow::showOnly(const QString &number)
 {
     if (edit_)

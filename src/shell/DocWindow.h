@@ -125,6 +125,8 @@ public:
     bool isClosed() const;
     // Leaves the edit state without storing and lists this document alone.
     bool showOnly(const QString &number);
+    // 显示 of a search window: the document window lists that document alone.
+    static void showAloneIn(QWidget *document, const QString &number);
 
 signals:
     // SetEdit (true) or SetDefault (false) ran: parts of the window follow.

@@ -2,6 +2,7 @@
 // register printed on the data sets their windows hand over, made from the
 // real tables.
 #include "Fixture.h"
+#include "FormsCompany.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
 #include "reports/Report.h"
@@ -190,20 +191,9 @@ protected:
     {
         ProgramFixture::SetUp();
         makeTables();
-        ASSERT_TRUE(db().exec(S("update DicComp set CoCnName='苏州恒远机电设备有限公司', CoEnName='Suzhou Hengyuan Electromechanical Co., Ltd.', "
-                                "CoCnAddress='苏州市吴中区木渎镇金枫南路 88 号', CoZip='215101', CoTel='0512-6651 2288', CoFax='0512-6651 2289', "
-                                "CoEmail='sales@hengyuan.example', CoCnCorporate='陈国华', CoCnContact='周静', CoBankName='中国银行苏州木渎支行', "
-                                "CoBankAccount='5331 5802 1234', CoTax='91320506MA1XY2345K'")));
-        QImage logo(120, 60, QImage::Format_RGB32);
-        logo.fill(QColor(30, 90, 160));
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        logo.save(&buf, "PNG");
-        QSqlQuery q(db().handle());
-        q.prepare(QStringLiteral("update DicComp set CnCnLogo=?"));
-        q.addBindValue(png);
-        ASSERT_TRUE(q.exec());
+        seedFormsCompany();
+        if (HasFatalFailure())
+            return;
         company_.open(QStringLiteral("select * from DicComp"));
         operator_.open(QStringLiteral("select * from DicOperator"));
         registerGlobalDataSet(S("企业资料"), [this] { return &company_; });

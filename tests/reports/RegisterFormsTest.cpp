@@ -1,6 +1,7 @@
 // The default templates of the five office registers, each printed on the
 // one current row of its register handed over under the window's set name.
 #include "Fixture.h"
+#include "FormsCompany.h"
 #include "core/Schema.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
@@ -160,19 +161,9 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        ASSERT_TRUE(db().exec(S("update DicComp set CoCnName='苏州恒远机电设备有限公司', CoEnName='Suzhou Hengyuan Electromechanical Co., Ltd.', "
-                                "CoCnAddress='苏州市吴中区木渎镇金枫南路 88 号', CoZip='215101', CoTel='0512-6651 2288', CoFax='0512-6651 2289', "
-                                "CoEmail='sales@hengyuan.example'")));
-        QImage logo(120, 60, QImage::Format_RGB32);
-        logo.fill(QColor(30, 90, 160));
-        QByteArray png;
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        logo.save(&buf, "PNG");
-        QSqlQuery q(db().handle());
-        q.prepare(QStringLiteral("update DicComp set CnCnLogo=?"));
-        q.addBindValue(png);
-        ASSERT_TRUE(q.exec());
+        seedFormsCompany();
+        if (HasFatalFailure())
+            return;
         company_.open(QStringLiteral("select * from DicComp"));
         registerGlobalDataSet(S("企业资料"), [this] { return &company_; });
     }
