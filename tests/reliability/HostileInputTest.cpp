@@ -113,10 +113,17 @@ QString rowText(const QVariantList &r)
     return parts.join(QChar(0x1f));
 }
 
+// Tables that change by design whenever anything is done.
+bool loggedTable(const QString &t) { return t.compare(QLatin1String("SysLog"), Qt::CaseInsensitive) == 0; }
+
 Dump dumpAll()
 {
     Dump d;
     for (const TableDef *t : Schema::builtin().tables(QStringLiteral("business"))) {
+        // The log grows with every case and is never compared: reading it
+        // each time made the walk quadratic.
+        if (loggedTable(t->name))
+            continue;
         auto q = db().select(QStringLiteral("select * from ") + t->name);
         if (!q)
             continue;
@@ -157,8 +164,6 @@ TableDiff diff(const Dump &before, const Dump &after, const QString &table)
     return out;
 }
 
-// Tables that change by design whenever anything is done.
-bool loggedTable(const QString &t) { return t.compare(QLatin1String("SysLog"), Qt::CaseInsensitive) == 0; }
 
 // Tables a window writes with its row by design: a new role gets its rights.
 bool writtenWith(const QString &window, const QString &table)
