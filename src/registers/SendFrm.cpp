@@ -4,9 +4,11 @@
 #include "core/Database.h"
 #include "core/Messages.h"
 #include "core/SqlLit.h"
+#include "masterdata/PartnerFrm.h"
 #include "shell/MainFrm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -119,6 +121,8 @@ TfrmSend::TfrmSend(QWidget *parent) : TDocWindow(declaration(), parent)
         connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, block](const QString &t) { companyChanged(block, t); });
         // A name picked from the offered ones fills the block.
         connect(box, &QComboBox::textActivated, this, [this, block](const QString &t) { companyChanged(block, t); });
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
     }
     connect(this, &TDocWindow::editStateChanged, btnExchange_, &QPushButton::setEnabled);
 }
@@ -126,6 +130,25 @@ TfrmSend::TfrmSend(QWidget *parent) : TDocWindow(declaration(), parent)
 QComboBox *TfrmSend::companyBox(const QString &block) const
 {
     return qobject_cast<QComboBox *>(form_->control(QStringLiteral("Send") + block + QStringLiteral("Comp")));
+}
+
+bool TfrmSend::eventFilter(QObject *o, QEvent *e)
+{
+    if (edit_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)) {
+        for (const QString &block : {QStringLiteral("Sj"), QStringLiteral("Jj")}) {
+            QComboBox *box = companyBox(block);
+            if (!box || (o != box && o != box->lineEdit()))
+                continue;
+            bool opens = e->type() == QEvent::MouseButtonPress && o == box;  // the arrow: the line edit takes its own clicks
+            if (e->type() == QEvent::KeyPress) {
+                const auto *k = static_cast<QKeyEvent *>(e);
+                opens = k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier));
+            }
+            if (opens)
+                LookupClientName(box);
+        }
+    }
+    return TDocWindow::eventFilter(o, e);
 }
 
 void TfrmSend::presetNew()

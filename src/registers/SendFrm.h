@@ -21,6 +21,8 @@ public:
 
 protected:
     void presetNew() override;
+    // The drop-down of a company box looks its text up before it opens.
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     QPushButton *btnExchange_ = nullptr;

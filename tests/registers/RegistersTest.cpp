@@ -250,6 +250,16 @@ TEST_P(RegistersTest, AShipmentLeavesFromTheFirmAndTheBlocksExchangeAndLookUp)
     EXPECT_EQ(text("SendJjComp"), QStringLiteral("恒远机电"));
     EXPECT_EQ(text("SendJjProvince"), QStringLiteral("广东"));
     EXPECT_EQ(text("SendSjProvince"), QString());
+    // Opening a company's drop-down looks its text up: one match takes the name only.
+    box = w->companyBox(QStringLiteral("Jj"));
+    box->setEditText(QStringLiteral("恒达"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_F4);
+    box->hidePopup();
+    EXPECT_EQ(box->currentText(), QStringLiteral("恒达五金"));
+    box->setEditText(QStringLiteral("恒"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_F4);
+    box->hidePopup();
+    EXPECT_EQ(box->count(), 2);
     click(w.get(), "btnCancel");
     EXPECT_FALSE(child<QPushButton>(w.get(), "btnExchange")->isEnabled());
 
