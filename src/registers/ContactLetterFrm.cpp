@@ -36,6 +36,7 @@ TDocWindow::Config TfrmContactLetter::declaration()
     // 复制 is shown and does nothing: a letter is written anew.
     c.codes.copyCode.clear();
     c.copyCopies = false;
+    // Without a copy code the letter's other codes stand one lower.
     c.codes.delCode = QStringLiteral("O02Y02A5B03");
     c.codes.auditCode = QStringLiteral("O02Y02A5B04");
     c.codes.exportCode = QStringLiteral("O02Y02A5B05");

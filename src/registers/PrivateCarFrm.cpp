@@ -54,11 +54,6 @@ FieldDecls fields()
 TDocWindow::Config TfrmPrivateCar::declaration()
 {
     Config c = RegisterKind::config(QStringLiteral("TPrivateCar"), QStringLiteral("PCar"), QStringLiteral("O02Y02A2B"));
-    c.codes.copyCode = QStringLiteral("O02Y02A2B03");
-    c.codes.delCode = QStringLiteral("O02Y02A2B04");
-    c.codes.auditCode = QStringLiteral("O02Y02A2B05");
-    c.codes.exportCode = QStringLiteral("O02Y02A2B06");
-    c.codes.printCode = QStringLiteral("O02Y02A2B07");
     c.copyFields = {QStringLiteral("PCarDept"),           QStringLiteral("PCarPlate"),   QStringLiteral("PCarHrHead"),
                     QStringLiteral("PCarSecurityGuard"),  QStringLiteral("PCarOtherPersonnel"), QStringLiteral("PCarSubject"),
                     QStringLiteral("PCarStroke"),         QStringLiteral("PCarDestination"), QStringLiteral("PCarDeptManager")};

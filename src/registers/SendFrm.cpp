@@ -81,11 +81,6 @@ TDocWindow::Config TfrmSend::declaration()
 {
     Config c = RegisterKind::config(QStringLiteral("TSend"), QStringLiteral("Send"), QStringLiteral("O02Y02A1B"));
     c.numberingTable = QStringLiteral("TSend");
-    c.codes.copyCode = QStringLiteral("O02Y02A1B03");
-    c.codes.delCode = QStringLiteral("O02Y02A1B04");
-    c.codes.auditCode = QStringLiteral("O02Y02A1B05");
-    c.codes.exportCode = QStringLiteral("O02Y02A1B06");
-    c.codes.printCode = QStringLiteral("O02Y02A1B07");
     c.copyFields = {QStringLiteral("SendComp"), QStringLiteral("SendType")};
     for (const char *b : {"Sj", "Jj"})
         for (const char *f : kBlock)

@@ -27,7 +27,7 @@ FieldDecls fields(const StaffRegisterKind &k)
         F::date(name("JoinDate"), QStringLiteral("edt") + name("JoinDate"), QStringLiteral("入职日期")),
         list("Position", QStringLiteral("职务资料"), "职　　务", 0),
         F::number(name("Age"), QStringLiteral("edt") + name("Age"), QStringLiteral("年　　龄"), QStringLiteral(",0;(,0)")),
-        list("Type", k.typeList, "", 1).isRequired(),
+        F::otherList(name("Type"), QStringLiteral("cbb") + name("Type"), k.typeList, k.typeList).keepsFreeText().inColumn(1).isRequired(),
         F::dateTime(name("BeginTime"), QStringLiteral("edt") + name("BeginTime"), k.what + QStringLiteral("起于")).withNowButton().inColumn(1),
         F::dateTime(name("EndTime"), QStringLiteral("edt") + name("EndTime"), k.what + QStringLiteral("止于")).withNowButton().inColumn(1),
         F::number(name("DayAmount"), QStringLiteral("edt") + name("DayAmount"), QStringLiteral("天　数"), QStringLiteral(",0;(,0)")).inColumn(1),
@@ -51,13 +51,6 @@ FieldDecls fields(const StaffRegisterKind &k)
 TDocWindow::Config TStaffRegister::declaration(const StaffRegisterKind &k)
 {
     Config c = RegisterKind::config(k.table, k.prefix, k.codeStem);
-    for (auto *code : {&c.codes.copyCode, &c.codes.delCode, &c.codes.auditCode, &c.codes.exportCode, &c.codes.printCode})
-        code->clear();
-    c.codes.copyCode = k.codeStem + QStringLiteral("03");
-    c.codes.delCode = k.codeStem + QStringLiteral("04");
-    c.codes.auditCode = k.codeStem + QStringLiteral("05");
-    c.codes.exportCode = k.codeStem + QStringLiteral("06");
-    c.codes.printCode = k.codeStem + QStringLiteral("07");
     // 复制 only checks its code: an absence is not copied.
     c.copyCopies = false;
     c.navigationOffInEdit = true;
@@ -66,10 +59,6 @@ TDocWindow::Config TStaffRegister::declaration(const StaffRegisterKind &k)
     c.requiredMessage = k.requiredMessage;
     c.exportTitle = k.exportTitle;
     c.fields = fields(k);
-    // The type's caption names the register's own list.
-    for (FieldDecl &d : c.fields)
-        if (d.column == k.prefix + QStringLiteral("Type"))
-            d.caption = k.typeList;
     c.gridId = k.gridId;
     c.printId = k.printId;
     c.reportDataSet = k.reportDataSet;

@@ -19,6 +19,11 @@ TDocWindow::Config config(const QString &table, const QString &prefix, const QSt
     c.numberingTable = table;
     c.codes.newCode = codeStem + QStringLiteral("01");
     c.codes.editCode = codeStem + QStringLiteral("02");
+    c.codes.copyCode = codeStem + QStringLiteral("03");
+    c.codes.delCode = codeStem + QStringLiteral("04");
+    c.codes.auditCode = codeStem + QStringLiteral("05");
+    c.codes.exportCode = codeStem + QStringLiteral("06");
+    c.codes.printCode = codeStem + QStringLiteral("07");
     c.statesAfterPrint = true;
     return c;
 }

@@ -16,7 +16,8 @@ struct List {
 };
 
 // The common declaration: the operator's own documents newest first,
-// numbered by the table's rule, 新建 and 编辑 under codeStem + 01 and 02.
+// numbered by the table's rule, 新建 编辑 复制 删除 审核 导出 打印 under
+// codeStem + 01 … 07.
 TDocWindow::Config config(const QString &table, const QString &prefix, const QString &codeStem);
 SideBarDecl side(const QString &moduleTitle, const QVector<List> &lists);
 // The business date chosen at login (today without one).
