@@ -1,7 +1,6 @@
 #include "DocumentSave.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QChar>
@@ -36,7 +35,8 @@ bool DocumentSave::join(RecordSet &rs)
             return true;
     if (rs.database() != &db_)
         return fail(rs.objectName() + QStringLiteral(": record set is on another connection than the save"));
-    members_.push_back({&rs, rs.snapshot(), {}});
+    members_.push_back({&rs, {}});
+    rs.beginUndo();
     return true;
 }
 
@@ -61,7 +61,7 @@ bool DocumentSave::fail(const QString &error)
         db_.saving_ = false;
     }
     for (auto it = members_.rbegin(); it != members_.rend(); ++it)
-        it->rs->restore(it->before);
+        it->rs->undoAll();
     members_.clear();
     return false;
 }
@@ -123,37 +123,64 @@ bool DocumentSave::readBack(RecordSet &rs, const QString &sql, const QString &ke
             return fail(rs.objectName() + QStringLiteral(": 读回的字段“") + rec.fieldName(j) + QStringLiteral("”与明细不符。"));
         target[j] = f;
     }
-    QHash<QString, size_t> rowOf;
-    rowOf.reserve(qsizetype(rs.rows_.size()));
+    // Rows by key: whole-number keys (identities) are matched as numbers,
+    // others as text.
+    const bool numeric = rs.fields_[size_t(key)].type == QMetaType::Int;
+    QHash<qlonglong, size_t> rowOfId;
+    QHash<QString, size_t> rowOfText;
+    if (numeric)
+        rowOfId.reserve(qsizetype(rs.rows_.size()));
+    else
+        rowOfText.reserve(qsizetype(rs.rows_.size()));
     for (size_t i = 0; i < rs.rows_.size(); ++i)
         if (rs.rows_[i].alive) {
             const QVariant &v = rs.cell(rs.rows_[i], key);
-            if (!v.isNull())
-                rowOf.insert(v.toString(), i);
+            if (v.isNull())
+                continue;
+            bool ok = false;
+            const qlonglong id = numeric ? v.toLongLong(&ok) : 0;
+            if (ok)
+                rowOfId.insert(id, i);
+            else
+                rowOfText.insert(v.toString(), i);
         }
-    QSet<QString> unread(cleared.cbegin(), cleared.cend());
+    auto rowFor = [&](const QVariant &k) -> qsizetype {
+        bool ok = false;
+        const qlonglong id = numeric ? k.toLongLong(&ok) : 0;
+        if (ok) {
+            const auto it = rowOfId.constFind(id);
+            return it == rowOfId.cend() ? -1 : qsizetype(*it);
+        }
+        const auto it = rowOfText.constFind(k.toString());
+        return it == rowOfText.cend() ? -1 : qsizetype(*it);
+    };
+    std::vector<char> read(rs.rows_.size(), 0);
     while (q->next()) {
-        const QString k = q->value(0).toString();
-        const auto it = rowOf.constFind(k);
-        if (it == rowOf.cend())
+        const qsizetype at = rowFor(q->value(0));
+        if (at < 0)
             continue;
-        unread.remove(k);
-        RecordSet::Row &r = rs.rows_[*it];
+        read[size_t(at)] = 1;
+        RecordSet::Row &r = rs.rows_[size_t(at)];
         rs.expand(r);
-        for (int j = 1; j < target.size(); ++j)
+        for (int j = 1; j < target.size(); ++j) {
+            rs.noteCell(r, target[j]);
             r.values[target[j]] = q->value(j);
+        }
     }
     if (q->lastError().isValid() && q->lastError().type() != QSqlError::NoError)
         return fail(q->lastError().text());
-    for (const QString &k : unread) {
-        const auto it = rowOf.constFind(k);
-        if (it == rowOf.cend())
+    for (const QString &k : cleared) {
+        const qsizetype at = rowFor(k);
+        if (at < 0 || read[size_t(at)])
             continue;
-        RecordSet::Row &r = rs.rows_[*it];
+        read[size_t(at)] = 1;
+        RecordSet::Row &r = rs.rows_[size_t(at)];
         rs.expand(r);
         for (int j = 1; j < target.size(); ++j)
-            if (!r.values.at(target[j]).isNull())
+            if (!r.values.at(target[j]).isNull()) {
+                rs.noteCell(r, target[j]);
                 r.values[target[j]] = size_t(target[j]) < rs.nulls_.size() ? rs.nulls_[size_t(target[j])] : QVariant();
+            }
     }
     ++rs.generation_;
     return true;
@@ -184,6 +211,7 @@ bool DocumentSave::carryIdentity(const RecordSet &parent, RecordSet &child, cons
             return fail(child.table() + QStringLiteral(": 明细引用了未保存的上级记录（") + childField + QLatin1Char('=')
                         + v.toString() + QStringLiteral("）。"));
         child.markChanged(r);
+        child.noteCell(r, f);
         r.values[f] = child.toStored(f, *it);
     }
     ++child.generation_;
@@ -203,6 +231,7 @@ bool DocumentSave::carryValue(RecordSet &rs, const QString &field, const QVarian
         if (!r.alive || v.isNull() != old.isNull() || v != old)
             continue;
         rs.markChanged(r);
+        rs.noteCell(r, f);
         r.values[f] = now;
     }
     ++rs.generation_;
@@ -221,6 +250,7 @@ bool DocumentSave::commit()
     // Grids show the identities the engine gave.
     for (const Member &m : members_) {
         RecordSet &rs = *m.rs;
+        rs.endUndo();
         rs.identityFilled_ = false;
         ++rs.generation_;
         emit rs.beforeReset();

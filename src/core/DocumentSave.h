@@ -67,7 +67,6 @@ public:
 private:
     struct Member {
         RecordSet *rs;
-        RecordSet::Snapshot before;
         std::vector<size_t> written;  // rows_ indices sent by apply()
     };
     Member *member(const RecordSet &rs);

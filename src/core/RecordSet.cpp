@@ -145,6 +145,7 @@ QVariant RecordSet::toStored(int f, const QVariant &v) const
 
 bool RecordSet::open()
 {
+    keepWhole();
     close();
     Database *d = database();
     auto q = d->select(sql_);
@@ -230,6 +231,7 @@ bool RecordSet::open()
 
 void RecordSet::close()
 {
+    keepWhole();
     if (!open_ && rows_.empty() && fields_.empty())
         return;
     ++generation_;
@@ -352,6 +354,7 @@ void RecordSet::markChanged(Row &r) const
 {
     expand(r);
     if (r.state == Unchanged) {
+        noteState(r, false);
         r.original = r.values;
         r.state = Modified;
     }
@@ -374,6 +377,7 @@ bool RecordSet::setValue(int row, int field, const QVariant &v)
     if (old.isNull() == nv.isNull() && old == nv)
         return true;
     markChanged(r);
+    noteCell(r, field);
     r.values[field] = nv;
     ++generation_;
     emit valueChanged(row, field);
@@ -382,6 +386,7 @@ bool RecordSet::setValue(int row, int field, const QVariant &v)
 
 int RecordSet::append()
 {
+    keepWhole();
     Row r;
     r.values.resize(fieldCount());
     r.state = Inserted;
@@ -399,6 +404,7 @@ bool RecordSet::remove()
 {
     if (cur_ < 0 || cur_ >= rowCount())
         return false;
+    keepWhole();
     const int idx = view_[size_t(cur_)];
     Row &r = rows_[size_t(idx)];
     if (r.state != Inserted) {
@@ -420,6 +426,7 @@ bool RecordSet::remove()
 
 bool RecordSet::discardRow()
 {
+    keepWhole();
     if (cur_ < 0 || cur_ >= rowCount())
         return false;
     rows_[size_t(view_[size_t(cur_)])].alive = false;
@@ -437,6 +444,7 @@ void RecordSet::cancelRow()
 {
     if (cur_ < 0 || cur_ >= rowCount())
         return;
+    keepWhole();
     Row &r = rows_[size_t(view_[size_t(cur_)])];
     if (r.state == Inserted) {
         r.alive = false;
@@ -461,6 +469,7 @@ void RecordSet::cancelRow()
 
 void RecordSet::cancelAll()
 {
+    keepWhole();
     ++generation_;
     emit beforeReset();
     deleted_.clear();
@@ -495,6 +504,7 @@ void RecordSet::settleRow()
 {
     if (cur_ < 0 || cur_ >= rowCount())
         return;
+    keepWhole();
     Row &r = rows_[size_t(view_[size_t(cur_)])];
     r.state = Unchanged;
     r.original.clear();
@@ -542,146 +552,173 @@ static QVariant defaultOf(const RecordSet::Field &f, const TableDef *t)
     return v;
 }
 
+void RecordSet::beginApply()
+{
+    ApplyPlan &p = plan_;
+    p = ApplyPlan();
+    const TableDef *t = Schema::builtin().table(table_);
+    p.table = t;
+    const size_t n = fields_.size();
+    p.stored.assign(n, 1);
+    p.identity.assign(n, 0);
+    p.hasDefault.assign(n, 0);
+    p.defaults.assign(n, QVariant());
+    p.defaultKnown.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Field &f = fields_[i];
+        // A field is a column of the table written when its schema column
+        // lies in that table (looked up by name only when it has none).
+        const ColumnDef *c = f.column;
+        if (t) {
+            if (c)
+                p.stored[i] = c >= t->columns.constData() && c < t->columns.constData() + t->columns.size();
+            else
+                p.stored[i] = (c = t->column(f.name)) != nullptr;
+        }
+        p.identity[i] = f.column && f.column->type == ColumnDef::Identity;
+        p.hasDefault[i] = c && !c->defaultValue.isEmpty();
+    }
+    p.keyNames = keyFields();
+    for (const QString &k : p.keyNames)
+        p.keys.push_back(fieldIndex(k));
+}
+
 bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
 {
+    ApplyPlan &p = plan_;
     Database *d = database();
     const Engine engine = d->engine();
-    const QStringList keys = keyFields();
-    QVector<QVariant> binds;
-    QString sql;
-    auto whereKey = [&](const QVector<QVariant> &vals) {
-        QStringList parts;
-        for (const QString &k : keys) {
-            const int i = fieldIndex(k);
-            if (vals.at(i).isNull())
-                parts << k + QStringLiteral(" is null");
-            else {
-                parts << k + QStringLiteral("=?");
-                binds << bindable(vals.at(i), fields_[size_t(i)], engine);
-            }
-        }
-        return parts.join(QStringLiteral(" and "));
-    };
-    // Whether a field is a column of the table written: its schema column
-    // lies in that table (looked up by name only when it has none).
-    const TableDef *t = Schema::builtin().table(table_);
-    auto isStored = [t](const Field &f) {
-        if (!t)
-            return true;
-        if (f.column)
-            return f.column >= t->columns.constData() && f.column < t->columns.constData() + t->columns.size();
-        return t->column(f.name) != nullptr;
-    };
+    const int n = fieldCount();
     int identityField = -1;
-    QVector<int> defaulted;
-    if (isDelete) {
-        sql = QStringLiteral("delete from ") + table_ + QStringLiteral(" where ") + whereKey(r.original);
-    } else if (r.state == Modified) {
-        QStringList sets;
-        for (int i = 0; i < fieldCount(); ++i) {
-            const QVariant &a = r.values.at(i), &b = r.original.at(i);
-            if (a.isNull() == b.isNull() && a == b)
-                continue;
-            const Field &f = fields_[size_t(i)];
-            if (f.column && f.column->type == ColumnDef::Identity)
-                continue;
-            if (!isStored(f))
-                continue;  // a computed or joined column, shown but not stored
-            sets << f.name + QStringLiteral("=?");
-            binds << bindable(a, f, engine);
+    p.defaulted.clear();
+    auto statement = [&](const QByteArray &key, const QString &sql) -> QSqlQuery * {
+        auto it = p.prepared.find(key);
+        if (it == p.prepared.end()) {
+            QSqlQuery nq(d->handle());
+            if (!nq.prepare(sql)) {
+                *error = nq.lastError().text();
+                return nullptr;
+            }
+            it = p.prepared.insert(key, nq);
         }
-        if (sets.isEmpty())
-            return true;
-        sql = QStringLiteral("update ") + table_ + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where ")
-            + whereKey(r.original);
+        return &*it;
+    };
+    QSqlQuery *q = nullptr;
+    if (isDelete || r.state == Modified) {
+        QVector<QVariant> binds;
+        auto whereKey = [&](const QVector<QVariant> &vals) -> QString {
+            QStringList parts;
+            for (size_t k = 0; k < p.keys.size(); ++k) {
+                const int i = p.keys[k];
+                if (i < 0)
+                    return QString();
+                if (vals.at(i).isNull())
+                    parts << p.keyNames.at(qsizetype(k)) + QStringLiteral(" is null");
+                else {
+                    parts << p.keyNames.at(qsizetype(k)) + QStringLiteral("=?");
+                    binds << bindable(vals.at(i), fields_[size_t(i)], engine);
+                }
+            }
+            return parts.join(QStringLiteral(" and "));
+        };
+        QString sql;
+        if (isDelete) {
+            sql = QStringLiteral("delete from ") + table_ + QStringLiteral(" where ");
+        } else {
+            QStringList sets;
+            for (int i = 0; i < n; ++i) {
+                const QVariant &a = r.values.at(i), &b = r.original.at(i);
+                if (a.isNull() == b.isNull() && a == b)
+                    continue;
+                if (p.identity[size_t(i)] || !p.stored[size_t(i)])
+                    continue;  // the engine's own, or a computed or joined column shown but not stored
+                sets << fields_[size_t(i)].name + QStringLiteral("=?");
+                binds << bindable(a, fields_[size_t(i)], engine);
+            }
+            if (sets.isEmpty())
+                return true;
+            sql = QStringLiteral("update ") + table_ + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where ");
+        }
+        const QString where = whereKey(r.original);
+        if (where.isEmpty()) {
+            *error = QStringLiteral("record set has no key field to write by");
+            return false;
+        }
+        sql += where;
+        if (!(q = statement(sql.toUtf8(), sql)))
+            return false;
+        for (int i = 0; i < binds.size(); ++i)
+            q->bindValue(i, binds.at(i));
     } else {
         // The fields sent name the statement; it is written out only for the
         // first row that sends them.
-        QByteArray sent(fieldCount(), '0');
-        binds.reserve(fieldCount());
-        for (int i = 0; i < fieldCount(); ++i) {
-            const Field &f = fields_[size_t(i)];
-            if (!isStored(f))
+        p.sent.fill('0', n + 1);
+        p.sent[0] = 'i';
+        p.bound.clear();
+        for (int i = 0; i < n; ++i) {
+            if (!p.stored[size_t(i)])
                 continue;  // a computed or joined column
             const QVariant &v = r.values.at(i);
-            if (f.column && f.column->type == ColumnDef::Identity && (v.isNull() || isProvisionalIdentity(i, v))) {
+            if (p.identity[size_t(i)] && (v.isNull() || v.toLongLong() < 0)) {
                 identityField = i;
                 continue;
             }
             if (v.isNull()) {
                 // The table's default (or null) applies; the row shows it after the insert.
-                const ColumnDef *c = f.column ? f.column : (t ? t->column(f.name) : nullptr);
-                if (c && !c->defaultValue.isEmpty())
-                    defaulted << i;
+                if (p.hasDefault[size_t(i)])
+                    p.defaulted.push_back(i);
                 continue;
             }
-            sent[i] = '1';
-            binds << bindable(v, f, engine);
+            p.sent[i + 1] = '1';
+            p.bound.push_back(i);
         }
-        sql = QStringLiteral("insert:") + QString::fromLatin1(sent);
-    }
-    // Rows of one shape share one prepared statement.
-    auto it = prepared_.find(sql);
-    if (it == prepared_.end()) {
-        const QString key = sql;
-        if (key.startsWith(QLatin1String("insert:"))) {
+        if (!p.prepared.contains(p.sent)) {
             QStringList names, marks;
-            for (int i = 0; i < fieldCount(); ++i)
-                if (key.at(7 + i) == QLatin1Char('1')) {
-                    names << fields_[size_t(i)].name;
-                    marks << QStringLiteral("?");
-                }
-            sql = names.isEmpty() ? QStringLiteral("insert into ") + table_ + QStringLiteral(" default values")
-                                  : QStringLiteral("insert into ") + table_ + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                    + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            for (int i : p.bound) {
+                names << fields_[size_t(i)].name;
+                marks << QStringLiteral("?");
+            }
+            const QString sql = names.isEmpty() ? QStringLiteral("insert into ") + table_ + QStringLiteral(" default values")
+                                                : QStringLiteral("insert into ") + table_ + QStringLiteral(" (")
+                    + names.join(QLatin1Char(',')) + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            if (!statement(p.sent, sql))
+                return false;
         }
-        QSqlQuery nq(d->handle());
-        if (!nq.prepare(sql)) {
-            *error = nq.lastError().text();
-            return false;
+        q = &p.prepared[p.sent];
+        for (size_t k = 0; k < p.bound.size(); ++k) {
+            const int i = p.bound[k];
+            q->bindValue(int(k), bindable(r.values.at(i), fields_[size_t(i)], engine));
         }
-        it = prepared_.insert(key, nq);
     }
-    QSqlQuery &q = *it;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    if (!q.exec()) {
-        *error = q.lastError().text();
+    if (!q->exec()) {
+        *error = q->lastError().text();
         return false;
     }
-    if ((isDelete || r.state == Modified) && q.numRowsAffected() == 0) {
+    if ((isDelete || r.state == Modified) && q->numRowsAffected() == 0) {
         *error = QStringLiteral("记录未找到，可能已被其他用户修改或删除。");
         return false;
     }
     // Converting text to a number costs more than an insert: once per field and apply.
-    for (int i : defaulted) {
-        if (defaults_.size() != fields_.size()) {
-            defaults_.assign(fields_.size(), QVariant());
-            defaultKnown_.assign(fields_.size(), false);
+    for (int i : p.defaulted) {
+        if (!p.defaultKnown[size_t(i)]) {
+            p.defaults[size_t(i)] = defaultOf(fields_[size_t(i)], p.table);
+            p.defaultKnown[size_t(i)] = 1;
         }
-        if (!defaultKnown_[size_t(i)]) {
-            defaults_[size_t(i)] = defaultOf(fields_[size_t(i)], t);
-            defaultKnown_[size_t(i)] = true;
-        }
-        r.values[i] = defaults_[size_t(i)];
+        noteCell(r, i);
+        r.values[i] = p.defaults[size_t(i)];
     }
     if (identityField >= 0) {
-        const QVariant id = d->lastIdentity(q);
+        const QVariant id = d->lastIdentity(*q);
         if (id.isValid()) {
             const QVariant &provisional = r.values.at(identityField);
             if (!provisional.isNull())
                 identities_.insert(provisional.toLongLong(), id.toLongLong());
+            noteCell(r, identityField);
             r.values[identityField] = id.toInt();
             identityFilled_ = true;
         }
     }
     return true;
-}
-
-bool RecordSet::isProvisionalIdentity(int field, const QVariant &v) const
-{
-    const Field &f = fields_[size_t(field)];
-    return f.column && f.column->type == ColumnDef::Identity && !v.isNull() && v.toLongLong() < 0;
 }
 
 std::vector<RecordSet::Pending> RecordSet::pendingOrder() const
@@ -726,8 +763,7 @@ int RecordSet::apply()
     // around each row.
     const bool savepoints = d->engine() != Engine::SQLite;
     const QString sp = QStringLiteral("vs_row");
-    prepared_.clear();
-    defaults_.clear();
+    beginApply();
     auto attempt = [&](Row &r, bool isDelete) {
         if (savepoints && !d->savepoint(sp))
             return false;
@@ -757,8 +793,7 @@ int RecordSet::apply()
         else
             r.values = before;
     }
-    prepared_.clear();
-    defaults_.clear();
+    endApply();
     if (!d->commit()) {
         lastError_ = d->lastError();
         d->rollback();
@@ -794,9 +829,8 @@ bool RecordSet::applyAllOrNothing(QString *error)
         return false;
     }
     // No savepoint per row: the first rejected row ends the whole save, and
-    // prepared statements stay until the caller has rolled back (restore()).
-    prepared_.clear();
-    defaults_.clear();
+    // prepared statements stay until the caller has rolled back (undoAll()).
+    beginApply();
     for (const Pending &p : pendingOrder()) {
         Row &r = p.isDelete ? deleted_[p.index] : rows_[p.index];
         QString err;
@@ -808,13 +842,13 @@ bool RecordSet::applyAllOrNothing(QString *error)
             return false;
         }
     }
-    prepared_.clear();
-    defaults_.clear();
+    endApply();
     // Sent rows are settled now, so a second apply in the same save sends
-    // only later changes; the save's snapshot brings them back on rollback.
+    // only later changes; the save's undo log brings them back on rollback.
     deleted_.clear();
     for (Row &r : rows_) {
         if (r.alive && r.state != Unchanged) {
+            noteState(r, true);
             r.state = Unchanged;
             r.original.clear();
         }
@@ -824,16 +858,63 @@ bool RecordSet::applyAllOrNothing(QString *error)
 
 void RecordSet::restore(const Snapshot &s)
 {
-    prepared_.clear();
-    defaults_.clear();
-    ++generation_;
-    emit beforeReset();
     rows_ = s.rows;
     shapes_ = s.shapes;
     nulls_ = s.nulls;
     deleted_ = s.deleted;
     view_ = s.view;
     cur_ = s.cur;
+}
+
+void RecordSet::beginUndo()
+{
+    undo_ = std::make_unique<UndoLog>();
+    // A save replaces a few values per row (identity, defaults, read back).
+    undo_->cells.reserve(std::min<size_t>(rows_.size(), 20000) * 8);
+    undo_->deleted = deleted_;
+    undo_->view = view_;
+    undo_->cur = cur_;
+}
+
+void RecordSet::keepWhole()
+{
+    if (!undo_ || undo_->whole)
+        return;
+    undo_->whole = std::make_unique<Snapshot>(snapshot());
+    undo_->cellsAtWhole = undo_->cells.size();
+    undo_->statesAtWhole = undo_->states.size();
+}
+
+void RecordSet::undoAll()
+{
+    endApply();
+    if (!undo_)
+        return;
+    std::unique_ptr<UndoLog> log = std::move(undo_);
+    ++generation_;
+    emit beforeReset();
+    size_t cells = log->cells.size(), states = log->states.size();
+    if (log->whole) {
+        restore(*log->whole);
+        cells = log->cellsAtWhole;
+        states = log->statesAtWhole;
+    }
+    // Newest first, so a value replaced twice ends as it was first found.
+    while (cells > 0) {
+        UndoLog::Cell &c = log->cells[--cells];
+        Row &r = rows_[c.row];
+        expand(r);
+        r.values[c.field] = std::move(c.old);
+    }
+    while (states > 0) {
+        UndoLog::State &st = log->states[--states];
+        Row &r = rows_[st.row];
+        r.state = st.state;
+        r.original = std::move(st.original);
+    }
+    deleted_ = std::move(log->deleted);
+    view_ = std::move(log->view);
+    cur_ = log->cur;
     identityFilled_ = false;
     identities_.clear();
     emit afterReset();
@@ -902,6 +983,7 @@ void RecordSet::rebuildView(bool keepCurrent)
 
 void RecordSet::setFieldFilter(int prefixField, const QString &prefix, int keyField, const QVariant &key)
 {
+    keepWhole();
     emit beforeReset();
     prefixField_ = prefixField;
     prefix_ = prefix;
@@ -931,6 +1013,7 @@ void RecordSet::setKeyFilter(int field, const QVariant &key)
 
 void RecordSet::setRowFilter(std::function<bool(int)> accept)
 {
+    keepWhole();
     emit beforeReset();
     rowFilter_ = std::move(accept);
     rebuildView(true);
@@ -950,6 +1033,7 @@ QVariant RecordSet::rawValue(int rawRow, int field) const
 
 void RecordSet::sort(const QVector<SortKey> &keys)
 {
+    keepWhole();
     emit beforeReset();
     sortKeys_ = keys;
     rebuildView(true);

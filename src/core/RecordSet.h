@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class DocumentSave;
@@ -167,7 +168,7 @@ private:
     void expand(Row &r) const;
     // Before the first change of a row: every field in place, the stored values kept.
     void markChanged(Row &r) const;
-    // The rows and change log as a document save found them.
+    // The rows and change log as they were at one moment.
     struct Snapshot {
         std::vector<Row> rows, deleted;
         std::vector<int> view;
@@ -177,6 +178,45 @@ private:
     };
     Snapshot snapshot() const { return {rows_, deleted_, view_, cur_, shapes_, nulls_}; }
     void restore(const Snapshot &s);
+    // While a document save holds the set: the values and row states its
+    // steps replaced, so that a failed save puts back the rows as it found
+    // them without copying every row up front. A change the log does not
+    // record cell by cell (rows appended or removed, a new order or filter, a
+    // reopen) first keeps the whole set once.
+    struct UndoLog {
+        struct Cell {
+            size_t row;
+            int field;
+            QVariant old;
+        };
+        struct State {
+            size_t row;
+            RowState state;
+            QVector<QVariant> original;
+        };
+        std::vector<Cell> cells;
+        std::vector<State> states;
+        std::vector<Row> deleted;
+        std::vector<int> view;
+        int cur = -1;
+        std::unique_ptr<Snapshot> whole;
+        size_t cellsAtWhole = 0, statesAtWhole = 0;
+    };
+    void beginUndo();
+    void endUndo() { undo_.reset(); }
+    void undoAll();
+    void keepWhole();
+    // Before a value of a row of rows_ is replaced, or its state changes.
+    void noteCell(const Row &r, int field) const
+    {
+        if (undo_)
+            undo_->cells.push_back({size_t(&r - rows_.data()), field, cell(r, field)});
+    }
+    void noteState(Row &r, bool moveOriginal) const
+    {
+        if (undo_)
+            undo_->states.push_back({size_t(&r - rows_.data()), r.state, moveOriginal ? std::move(r.original) : r.original});
+    }
     // Sends every pending change inside the caller's transaction and settles it;
     // the first rejected row stops it with false (the caller rolls back).
     bool applyAllOrNothing(QString *error);
@@ -214,9 +254,24 @@ private:
     bool identityFilled_ = false;
     bool sqliteDates_ = false;
     QHash<qlonglong, qlonglong> identities_;  // provisional -> assigned, by the last apply
-    QHash<QString, QSqlQuery> prepared_;  // during apply()
-    std::vector<QVariant> defaults_;      // during apply(): each field's column default, once known
-    std::vector<bool> defaultKnown_;
+    // What sending rows needs of each field, worked out once per apply.
+    struct ApplyPlan {
+        const TableDef *table = nullptr;
+        std::vector<char> stored;      // a column of the table written (not computed or joined)
+        std::vector<char> identity;
+        std::vector<char> hasDefault;  // the column has a default the engine fills in
+        std::vector<int> keys;         // key fields (-1: the set lacks it)
+        QStringList keyNames;
+        std::vector<QVariant> defaults;  // each field's column default, once known
+        std::vector<char> defaultKnown;
+        QHash<QByteArray, QSqlQuery> prepared;  // by the fields an insert sends, else by statement
+        QByteArray sent;                      // scratch, per row
+        std::vector<int> bound, defaulted;    // scratch, per row
+    };
+    void beginApply();
+    void endApply() { plan_ = ApplyPlan(); }
+    ApplyPlan plan_;
+    std::unique_ptr<UndoLog> undo_;
 };
 
 // Item model over a record set for grids. Column captions and display formats

@@ -353,6 +353,35 @@ TEST_P(DocumentSaveTest, ANumberRedrawnAtSaveReachesTheLinesAndGoesBackOnFailure
     EXPECT_EQ(count(QStringLiteral("TSaveItem"), QStringLiteral("SItemHeadNo='Q001'")), 0);
 }
 
+// Steps of a save change values cell by cell (identities, defaults, carried
+// keys); a caller may also add or remove rows meanwhile. A failure after both
+// puts every row back as the save found it, and the retry stores it once.
+TEST_P(DocumentSaveTest, AFailureAfterRowsWereAddedMidSaveRestoresEveryRow)
+{
+    Doc d = newDoc(QStringLiteral("Q001"));
+    const QStringList before = state(d), stored = dump();
+    {
+        DocumentSave s(database(), {d.head.get(), d.items.get(), d.parts.get(), d.charges.get()});
+        ASSERT_TRUE(s.apply(*d.head) && s.apply(*d.items));
+        ASSERT_TRUE(s.carryIdentity(*d.items, *d.parts, QStringLiteral("SPartItemID")));
+        // Rows changed before and after a row is added and one removed.
+        d.items->setRecNo(0);
+        d.items->setValue(QStringLiteral("SItemPrice"), 9);
+        d.parts->append();
+        d.parts->setValue(QStringLiteral("SPartName"), QStringLiteral("多出的部件"));
+        d.parts->setRecNo(0);
+        ASSERT_TRUE(d.parts->remove());
+        d.items->setRecNo(1);
+        d.items->setValue(QStringLiteral("SItemPrice"), 7);
+        EXPECT_FALSE(s.exec(QStringLiteral("update NoSuchTable set x=1")));
+    }
+    EXPECT_EQ(state(d), before);
+    EXPECT_EQ(dump(), stored);
+    QString error;
+    ASSERT_TRUE(save(d, &error)) << error.toStdString();
+    expectStoredOnce(QStringLiteral("Q001"));
+}
+
 TEST_P(DocumentSaveTest, AnUnfinishedSaveRollsBackAndHoldsOffOtherApplies)
 {
     Doc d = newDoc(QStringLiteral("Q001"));

@@ -147,7 +147,11 @@ SaveResult saveDocument(const DocShape &shape, int seq)
     holder.billDate = QDateTime(QDate::currentDate(), QTime(0, 0));
     // As the window does at save: a fresh number, and another one when a
     // second workstation stored the drawn number first.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // A workstation that loses the race keeps losing while the other one
+    // stores documents without a pause (the other draws and holds the next
+    // number before this one has drawn again); each loss is another stored
+    // document, so the other's whole run bounds the attempts.
+    for (int attempt = 0; attempt < 5000; ++attempt) {
         if (!NewBillNo(holder, QStringLiteral("TQuo"), r.number, &r.error))
             return r;
         if (storeOnce(d, shape, seq, r.number, &r.error)) {
