@@ -477,6 +477,12 @@ bool TQuoteBase::checkRequired()
     return true;
 }
 
+void TQuoteBase::afterStored()
+{
+    TDocWindow::afterStored();
+    cdsTQuoAfterScroll();
+}
+
 void TQuoteBase::prepareHeader()
 {
     // An edited document keeps the stored date of a cleared date field.

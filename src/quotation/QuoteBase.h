@@ -121,6 +121,9 @@ protected:
     bool checkRequired() override;
     // Header values made ready for storing (kept dates, rounded money).
     void prepareHeader();
+    // The window's pages follow the document as stored: a new one got its
+    // number after 新建 moved to its row, and the save may draw it again.
+    void afterStored() override;
 
 private:
     static TDocWindow::Config docConfig(const QuoteKind &kind);
