@@ -2,20 +2,31 @@
 // and number field of each window the main window opens gets each payload,
 // is saved, and the database is compared before and after.
 #include "Fixture.h"
+#include "WindowDriver.h"
 #include "admin/Entries.h"
 #include "contract/Entries.h"
+#include "contract/PactFrm.h"
+#include "contract/PactPAndRsPage.h"
+#include "contract/PactPages.h"
+#include "contract/PactWarningPage.h"
 #include "finance/Entries.h"
+#include "finance/PayAndRecFrm.h"
 #include "registers/Entries.h"
+#include "core/KernelUnit.h"
 #include "core/LoginState.h"
 #include "core/Schema.h"
 #include "gridsreports/Entries.h"
 #include "gridsreports/ReportEntries.h"
 #include "masterdata/Entries.h"
 #include "quotation/Entries.h"
+#include "quotation/PlusChargeSheet.h"
+#include "quotation/QuoteFrm.h"
+#include "quotation/QuoteLines.h"
 #include "shell/CategoryPicker.h"
 #include "shell/CommandBar.h"
 #include "shell/DM.h"
 #include "shell/DictDialog.h"
+#include "shell/DocLines.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
 #include "shell/ShellEntries.h"
@@ -25,6 +36,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -89,6 +102,8 @@ const QVector<NumberCase> &numberPayloads()
     };
     return p;
 }
+
+const QString kClient = QStringLiteral("测试往来单位");
 
 bool hasChinese(const QString &t)
 {
@@ -413,6 +428,7 @@ protected:
             EXPECT_FALSE(messages.log.empty()) << ctx << ": nothing stored and no message";
             ++refused_;
         } else {
+            ++stored_;
             const int col = after.columns.value(table).indexOf(field.toLower());
             ASSERT_GE(col, 0) << ctx;
             const QVariant v = d.added.first().value(col);
@@ -474,26 +490,278 @@ protected:
             }
         } restore{w, byOk && deletes};
         for (DataBinder *b : binders) {
-            if (!b->recordSet() || b->recordSet()->table().isEmpty())
-                continue;
-            for (const QString &f : b->fields()) {
-                QWidget *c = b->control(f);
-                if (!qobject_cast<QLineEdit *>(c) && !qobject_cast<QPlainTextEdit *>(c))
-                    continue;
-                if (b->isNumberField(f)) {
-                    for (const NumberCase &nc : numberPayloads())
-                        runCase(w, b, f, nc.typed, true, &nc);
-                } else {
-                    for (const QString &p : textPayloads())
-                        runCase(w, b, f, p, false, nullptr);
-                }
-                if (HasFatalFailure())
-                    return;
-            }
+            walkBinder(w, b);
+            if (HasFatalFailure())
+                return;
         }
     }
 
-    int token_ = 0, cases_ = 0, refused_ = 0, cut_ = 0;
+    // Every text, memo and number field of one binder with every payload.
+    void walkBinder(QWidget *w, DataBinder *b)
+    {
+        if (!b->recordSet() || b->recordSet()->table().isEmpty())
+            return;
+        for (const QString &f : b->fields()) {
+            QWidget *c = b->control(f);
+            if (!qobject_cast<QLineEdit *>(c) && !qobject_cast<QPlainTextEdit *>(c))
+                continue;
+            if (b->isNumberField(f)) {
+                for (const NumberCase &nc : numberPayloads())
+                    runCase(w, b, f, nc.typed, true, &nc);
+            } else {
+                for (const QString &p : textPayloads())
+                    runCase(w, b, f, p, false, nullptr);
+            }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    // Dialogs opened meanwhile: a category is picked, anything else cancelled.
+    void pickCategories()
+    {
+        Modal::setRunner([](QDialog *d) {
+            if (auto *p = qobject_cast<CategoryPicker *>(d)) {
+                if (p->tree()->topLevelItemCount() > 0) {
+                    p->tree()->setCurrentItem(p->tree()->topLevelItem(p->tree()->topLevelItemCount() - 1));
+                    p->btnOkClick();
+                }
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+
+    // A new document with what its save requires, stored; false when it stays in edit state.
+    bool storeNew(TDocWindow *w)
+    {
+        if (QToolButton *n = button(w, "btnNew"))
+            n->click();
+        if (!w->isEditState())
+            return false;
+        fillBase(w, w->binder(), QString());
+        // Lists keep free text (a counterparty, a department) or get an entry
+        // chosen (a quotation's type).
+        for (const QString &f : w->binder()->fields()) {
+            auto *cb = qobject_cast<QComboBox *>(w->binder()->control(f));
+            if (!cb || !cb->isEnabled() || !cb->currentText().isEmpty())
+                continue;
+            if (cb->isEditable()) {
+                cb->setEditText(QStringLiteral("R%1").arg(++token_));
+                continue;
+            }
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(cb, &in);
+            for (int i = cb->count() - 1; i >= 0; --i)
+                if (!cb->itemText(i).isEmpty()) {
+                    cb->setCurrentIndex(i);
+                    emit cb->activated(i);
+                    break;
+                }
+        }
+        // A counterparty the window looks up by name.
+        if (auto *c = w->findChild<QComboBox *>(QStringLiteral("cbbClientName")))
+            c->setEditText(kClient);
+        if (QToolButton *s = button(w, "btnSave"))
+            s->click();
+        return !w->isEditState() && !w->cds()->isEmpty();
+    }
+
+    // A line grid of a document window and the commands that write it.
+    struct LineGrid {
+        QString where;  // TfrmQuote.dbgrdhTQuoItem
+        TDocLines *lines = nullptr;
+        std::function<bool()> addLine;      // a new line current in the writable grid
+        std::function<void()> save, leave;  // store; back to browse state after a refusal
+        QString headerTable;                // written with the lines by design
+        int repriced = 0;                   // stored lines a save may change besides the new one
+    };
+
+    // The lines of a document, written in its edit state: 编辑, 增行, 保存.
+    static LineGrid documentLines(TDocWindow *w, TDocLines *lines, const char *add)
+    {
+        LineGrid g;
+        g.where = windowName(w) + QLatin1Char('.') + lines->config().gridName;
+        g.lines = lines;
+        g.headerTable = w->config().table;
+        g.addLine = [w, lines, add] {
+            if (!w->isEditState())
+                if (QToolButton *e = button(w, "btnEdit"))
+                    e->click();
+            QToolButton *a = button(w, add);
+            if (!w->isEditState() || !a)
+                return false;
+            const int n = lines->cds()->rowCount();
+            a->click();
+            return lines->cds()->rowCount() == n + 1;
+        };
+        g.save = [w] {
+            if (QToolButton *s = button(w, "btnSave"))
+                s->click();
+        };
+        g.leave = [w] {
+            if (w->isEditState())
+                if (QToolButton *c = button(w, "btnCancel"))
+                    c->click();
+        };
+        return g;
+    }
+
+    // Components of the current (stored) item, written in the document's
+    // browse state with their own 新建 and 保存; 汇算 may price the item.
+    static LineGrid componentLines(TQuoteBase *w)
+    {
+        TQuoteLines *ql = w->lines();
+        TDocLines *lines = ql->componentLines();
+        CommandBar *bar = ql->componentBar();
+        const QString s = ql->config().stem + QLatin1Char('s');
+        LineGrid g;
+        g.where = windowName(w) + QLatin1Char('.') + lines->config().gridName;
+        g.lines = lines;
+        g.repriced = 1;
+        g.addLine = [w, ql, lines, bar, s] {
+            if (w->isEditState())
+                if (QToolButton *c = button(w, "btnCancel"))
+                    c->click();
+            QToolButton *n = bar->button(QStringLiteral("btnNew") + s);
+            if (!n || !n->isEnabled())
+                return false;
+            n->click();
+            return ql->isComponentEditing() && !lines->isStored(lines->cds()->recNo());
+        };
+        g.save = [bar, s] {
+            if (QToolButton *t = bar->button(QStringLiteral("btnSave") + s); t && t->isEnabled())
+                t->click();
+        };
+        g.leave = [ql, bar, s] {
+            if (ql->isComponentEditing())
+                bar->button(QStringLiteral("btnCancel") + s)->click();
+        };
+        return g;
+    }
+
+    // One cell of a new line with one payload: stored with the document, then checked.
+    void lineCase(const LineGrid &g, const QString &field, const QString &typed, const NumberCase *nc)
+    {
+        const QString where = g.where + QLatin1Char('.') + field;
+        const QString table = g.lines->config().table;
+        const Dump before = dumpAll();
+        messages.clear();
+        DataGrid *grid = g.lines->grid();
+        const bool added = g.addLine();
+        const int row = g.lines->cds()->recNo();
+        const int column = grid->columnOf(field);
+        if (!added || row < 0 || column < 0 || !grid->isWritable()
+            || !(grid->model()->flags(grid->model()->index(row, column)) & Qt::ItemIsEditable)) {
+            cellsNotEditable_ << where;
+            g.leave();
+            return;
+        }
+        const std::string ctx = where.toStdString() + " <- " + typed.left(40).toStdString();
+        const ColumnDef *def = Schema::builtin().column(table, field);
+        const QString held = typeIntoCell(grid, row, column, typed);
+        QString typedNoNul = typed;
+        typedNoNul.remove(QChar(0));
+        if (!nc && held != typed && held != typedNoNul) {
+            // Only the column's length may cut what is typed.
+            EXPECT_TRUE(def && def->size > 0 && held == typedNoNul.left(def->size)) << ctx << " shows " << held.left(60).toStdString();
+            ++cut_;
+        }
+        inCase_ = true;
+        g.save();
+        inCase_ = false;
+        QApplication::processEvents();
+        const Dump after = dumpAll();
+        ++cases_;
+        ++lineCases_;
+        for (const RecordedMessage &m : messages.log) {
+            EXPECT_NE(m.kind, QStringLiteral("error")) << ctx << ": " << m.text.toStdString();
+            EXPECT_TRUE(hasChinese(m.text)) << ctx << ": " << m.text.toStdString();
+        }
+        for (auto it = after.rows.cbegin(); it != after.rows.cend(); ++it) {
+            if (loggedTable(it.key()) || it.key().compare(table, Qt::CaseInsensitive) == 0
+                || it.key().compare(g.headerTable, Qt::CaseInsensitive) == 0)
+                continue;
+            const TableDiff d = diff(before, after, it.key());
+            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0) << ctx << ": table " << it.key().toStdString() << " changed";
+        }
+        // The new line, told from stored lines the save changed by its identity.
+        const QStringList cols = after.columns.value(table);
+        const int idCol = cols.indexOf(g.lines->config().idField.toLower());
+        ASSERT_GE(idCol, 0) << ctx;
+        QSet<QString> stored;
+        for (const QVariantList &r : before.values.value(table))
+            stored.insert(r.value(idCol).toString());
+        const TableDiff d = diff(before, after, table);
+        QVector<QVariantList> fresh;
+        int changed = 0;
+        for (const QVariantList &r : d.added) {
+            if (stored.contains(r.value(idCol).toString()))
+                ++changed;
+            else
+                fresh << r;
+        }
+        EXPECT_LE(fresh.size(), 1) << ctx;
+        EXPECT_LE(changed, g.repriced) << ctx << ": stored lines changed";
+        EXPECT_EQ(d.removed, changed) << ctx << ": stored lines went away";
+        if (fresh.isEmpty()) {
+            EXPECT_FALSE(messages.log.empty()) << ctx << ": nothing stored and no message";
+            ++refused_;
+        } else {
+            const int col = cols.indexOf(field.toLower());
+            ASSERT_GE(col, 0) << ctx << ": typed into a column that is not stored";
+            const QVariant v = fresh.first().value(col);
+            if (nc) {
+                // An integer column refuses a fraction as it refuses letters.
+                const bool integral = def && def->type == ColumnDef::Int;
+                if (nc->accepted && (!integral || nc->value == std::floor(nc->value))) {
+                    EXPECT_FALSE(v.isNull()) << ctx << ": good number not stored";
+                    EXPECT_EQ(v.toDouble(), nc->value) << ctx;
+                } else {
+                    EXPECT_FALSE(messages.log.empty()) << ctx << ": bad number taken silently as " << v.toString().toStdString();
+                    EXPECT_TRUE(v.isNull() || std::isfinite(v.toDouble())) << ctx;
+                }
+            } else {
+                // What the cell showed is what is stored, NUL characters aside.
+                QString want = held;
+                want.remove(QChar(0));
+                EXPECT_EQ(v.toString(), want) << ctx << ": stored " << v.toString().left(60).toStdString();
+            }
+        }
+        g.leave();
+    }
+
+    // Every stored text and number column a person can type into, each with
+    // the payloads; the long text once per grid.
+    void walkGrid(const LineGrid &g)
+    {
+        grids_ << g.where;
+        const QString table = g.lines->config().table;
+        bool longDone = false;
+        for (const GridColumn &c : g.lines->grid()->columns()) {
+            // The layout's read-only and joined columns take no input.
+            if (!c.visible || c.readOnly || !c.trueField)
+                continue;
+            const ColumnDef *def = Schema::builtin().column(table, c.field);
+            const bool number = def && (def->type == ColumnDef::Int || def->type == ColumnDef::Double || def->type == ColumnDef::Money);
+            if (number) {
+                for (const NumberCase &nc : numberPayloads())
+                    lineCase(g, c.field, nc.typed, &nc);
+            } else if (!def || def->type == ColumnDef::Text || def->type == ColumnDef::Memo) {
+                for (const QString &p : textPayloads()) {
+                    if (p.size() > 1000 && longDone)
+                        continue;
+                    lineCase(g, c.field, p, nullptr);
+                }
+                longDone = true;
+            }
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    int token_ = 0, cases_ = 0, refused_ = 0, cut_ = 0, lineCases_ = 0, stored_ = 0;
+    QStringList grids_, cellsNotEditable_;
     bool inCase_ = false;  // a window opened meanwhile is closed, not walked
     QSet<QString> probed_;
     QStringList windows_, notEditable_, skipped_;
@@ -566,6 +834,91 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
         std::printf("[reliability] fields never writable: %s\n", qPrintable(notEditable_.join(QLatin1Char(' '))));
     EXPECT_GT(cases_, 0);
     main.destroyTabHost();
+}
+
+// The line grids of the document windows, and the pages that keep records
+// of their own for a stored document (a contract's receipts and warnings, an
+// item's extra charges): each typed into as the header fields are.
+TEST_P(HostileInput, EveryLineGridAndOwnPageStoresPayloadsExactlyOrRefusesThem)
+{
+    TfrmDM dm;
+    ASSERT_TRUE(dm.openCompany());
+    Modules::resetForTests();
+    Shell::registerEntries();
+    MasterData::registerEntries();
+    Quotation::registerEntries();
+    Contract::registerEntries();
+    Finance::registerEntries();
+    pickCategories();
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into TClient (ClientCode,ClientName,ClientFlag) values ('H24',%1,'客户')")
+                              .arg(Sql::quoted(kClient))));
+    // The item-detail pages (pictures, extra charges) are an option of the quotation.
+    ASSERT_TRUE(SetConfigValue(QStringLiteral("Y01QP001"), true));
+    QElapsedTimer clock;
+    clock.start();
+    int pageCases = 0;
+    {
+        TfrmQuote quote;
+        quote.resize(1400, 900);
+        quote.show();
+        ASSERT_TRUE(storeNew(&quote)) << messages.texts().join(QLatin1Char('\n')).toStdString();
+        walkGrid(documentLines(&quote, quote.lines()->itemLines(), "btnNewQuoItem"));
+        walkGrid(componentLines(&quote));
+        ASSERT_FALSE(HasFatalFailure());
+        // The sheet follows the current item, stored by the walk above.
+        TPlusChargeSheet *sheet = quote.lines()->chargeSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_FALSE(quote.isEditState());
+        ASSERT_TRUE(quote.lines()->itemLines()->isStored(quote.lines()->items()->recNo()));
+        ASSERT_TRUE(sheet->itemId().isValid());
+        const int before = cases_, stored = stored_;
+        for (DataBinder *b : sheet->findChildren<DataBinder *>(Qt::FindDirectChildrenOnly))
+            walkBinder(&quote, b);
+        pageCases += cases_ - before;
+        EXPECT_GT(stored_, stored) << "nothing stored on the extra-charge sheet";
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        TfrmPact pact;
+        pact.resize(1400, 900);
+        pact.show();
+        ASSERT_TRUE(storeNew(&pact)) << messages.texts().join(QLatin1Char('\n')).toStdString();
+        walkGrid(documentLines(&pact, pact.lines()->itemLines(), "btnNewQuoItem"));
+        walkGrid(componentLines(&pact));
+        ASSERT_FALSE(HasFatalFailure());
+        // The pages hold records of the stored contract shown.
+        ASSERT_FALSE(pact.isEditState());
+        const QString number = pact.cds()->text(QStringLiteral("QuoACode"));
+        ASSERT_EQ(pact.pactPages()->payments()->contractNumber(), number);
+        ASSERT_EQ(pact.pactPages()->warnings()->contractNumber(), number);
+        for (TPactPage *page : {static_cast<TPactPage *>(pact.pactPages()->payments()), static_cast<TPactPage *>(pact.pactPages()->warnings())}) {
+            const int before = cases_, stored = stored_;
+            walkBinder(&pact, page->binder());
+            pageCases += cases_ - before;
+            EXPECT_GT(stored_, stored) << "nothing stored on " << page->objectName().toStdString();
+        }
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        TfrmPayAndRec registration;
+        registration.resize(1400, 900);
+        registration.show();
+        ASSERT_TRUE(storeNew(&registration)) << messages.texts().join(QLatin1Char('\n')).toStdString();
+        walkGrid(documentLines(&registration, registration.summaryLines(), "btnAddRow"));
+    }
+    Modal::setRunner(nullptr);
+    std::printf("[reliability] %s: %d line-cell x payload cases in %lld grids and %d page-field x payload cases, %.1f s "
+                "(%d refused with a message, %d cut to the column's length as typed): %s\n",
+                engineName({GetParam(), 0}).c_str(), lineCases_, qlonglong(grids_.size()), pageCases, clock.elapsed() / 1000.0,
+                refused_, cut_, qPrintable(grids_.join(QLatin1Char(' '))));
+    // The program's own fields of the pages (numbers, makers, dates) stay read-only.
+    notEditable_.removeDuplicates();
+    if (!notEditable_.isEmpty())
+        std::printf("[reliability] page fields never writable: %s\n", qPrintable(notEditable_.join(QLatin1Char(' '))));
+    cellsNotEditable_.removeDuplicates();
+    EXPECT_TRUE(cellsNotEditable_.isEmpty()) << "cells never writable: " << cellsNotEditable_.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(lineCases_, 0);
+    EXPECT_GT(pageCases, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileInput, VOSSEL_ENGINES);
