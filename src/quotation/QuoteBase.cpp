@@ -439,6 +439,8 @@ void TQuoteBase::btnNewClick()
     // The kind is the caption of the numbering rule the number came from.
     cds_->setValue(QStringLiteral("QuoFlag"), recNo_.billCaption.isEmpty() ? kind_.flag : recNo_.billCaption);
     binder_->refresh();
+    // The number came after the move to the new row: the pages learn it now.
+    cdsTQuoAfterScroll();
 }
 
 void TQuoteBase::btnEditClick()

@@ -14,6 +14,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QTabWidget>
 #include <memory>
@@ -171,6 +172,34 @@ TEST_P(PactFrmTest, PagesFollowTheCurrentContractAndShowItsBalance)
     // The contract's labels and its own side bar.
     EXPECT_EQ(label(pact.get(), "lblQuoType"), QStringLiteral("合同类别："));
     EXPECT_EQ(label(pact.get(), "lblQuoter"), QStringLiteral("经办人："));
+}
+
+TEST_P(PactFrmTest, ANewContractsPagesTakeRecordsOnceItIsStored)
+{
+    addPartner(QStringLiteral("KH-1"), QStringLiteral("华东机电"), QStringLiteral("客户"));
+    exec(QStringLiteral("insert into DicOther (OtherType,OtherName) values ('合同类别','销售合同')"));
+    grant(QStringLiteral("Y02Y02A1B01"));
+    auto pact = open<TfrmPact>();
+    TPactPAndRsPage *ppr = pact->pactPages()->payments();
+    click(pact.get(), "btnNew");
+    ASSERT_TRUE(pact->isEditState());
+    // Not stored yet: the page says so and adds nothing.
+    messages.clear();
+    click(ppr, "btnNewPpr");
+    EXPECT_FALSE(ppr->isEditState());
+    EXPECT_EQ(messages.last(), QStringLiteral("当前合同尚未保存，请先保存合同再新建收付记录。"));
+    pact->findChild<QComboBox *>(QStringLiteral("cbbClientName"))->setEditText(QStringLiteral("华东机电"));
+    chooseIn(pact.get(), "cbbQuoType", QStringLiteral("销售合同"));
+    click(pact.get(), "btnSave");
+    ASSERT_FALSE(pact->isEditState()) << messages.last().toStdString();
+    // Stored: both pages hold its records, without another contract shown first.
+    const QString number = pact->cds()->text(QStringLiteral("QuoACode"));
+    EXPECT_EQ(ppr->contractNumber(), number);
+    EXPECT_EQ(pact->pactPages()->warnings()->contractNumber(), number);
+    click(ppr, "btnNewPpr");
+    ASSERT_TRUE(ppr->isEditState());
+    click(ppr, "btnSavePpr");
+    EXPECT_EQ(rows(QStringLiteral("TPactPAndRs"), QStringLiteral("QuoACode"), number), 1);
 }
 
 TEST_P(PactFrmTest, SavingComponentsLeavesTheItemPrice)
