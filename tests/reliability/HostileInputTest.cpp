@@ -572,6 +572,7 @@ protected:
         QString where;  // TfrmQuote.dbgrdhTQuoItem
         TDocLines *lines = nullptr;
         std::function<bool()> addLine;      // a new line current in the writable grid
+        std::function<bool()> editLast;     // the last stored line current in the writable grid
         std::function<void()> save, leave;  // store; back to browse state after a refusal
         QString headerTable;                // written with the lines by design
         int repriced = 0;                   // stored lines a save may change besides the new one
@@ -594,6 +595,15 @@ protected:
             const int n = lines->cds()->rowCount();
             a->click();
             return lines->cds()->rowCount() == n + 1;
+        };
+        g.editLast = [w, lines] {
+            if (!w->isEditState())
+                if (QToolButton *e = button(w, "btnEdit"))
+                    e->click();
+            if (!w->isEditState() || lines->cds()->rowCount() == 0)
+                return false;
+            lines->cds()->last();
+            return lines->isStored(lines->cds()->recNo());
         };
         g.save = [w] {
             if (QToolButton *s = button(w, "btnSave"))
@@ -629,6 +639,17 @@ protected:
             n->click();
             return ql->isComponentEditing() && !lines->isStored(lines->cds()->recNo());
         };
+        g.editLast = [w, ql, lines, bar, s] {
+            if (w->isEditState())
+                if (QToolButton *c = button(w, "btnCancel"))
+                    c->click();
+            QToolButton *e = bar->button(QStringLiteral("btnEdit") + s);
+            if (!e || !e->isEnabled() || lines->cds()->rowCount() == 0)
+                return false;
+            e->click();
+            lines->cds()->last();
+            return ql->isComponentEditing() && lines->isStored(lines->cds()->recNo());
+        };
         g.save = [bar, s] {
             if (QToolButton *t = bar->button(QStringLiteral("btnSave") + s); t && t->isEnabled())
                 t->click();
@@ -640,16 +661,18 @@ protected:
         return g;
     }
 
-    // One cell of a new line with one payload: stored with the document, then checked.
-    void lineCase(const LineGrid &g, const QString &field, const QString &typed, const NumberCase *nc)
+    // One cell with one payload, of a new line or of the line stored last:
+    // stored with the document, then checked.
+    void lineCase(const LineGrid &g, const QString &field, const QString &typed, const NumberCase *nc, bool stored)
     {
         const QString where = g.where + QLatin1Char('.') + field;
         const QString table = g.lines->config().table;
         const Dump before = dumpAll();
         messages.clear();
         DataGrid *grid = g.lines->grid();
-        const bool added = g.addLine();
+        const bool added = stored ? g.editLast() : g.addLine();
         const int row = g.lines->cds()->recNo();
+        const QString target = stored && row >= 0 ? g.lines->idOf(row).toString() : QString();
         const int column = grid->columnOf(field);
         if (!added || row < 0 || column < 0 || !grid->isWritable()
             || !(grid->model()->flags(grid->model()->index(row, column)) & Qt::ItemIsEditable)) {
@@ -657,7 +680,7 @@ protected:
             g.leave();
             return;
         }
-        const std::string ctx = where.toStdString() + " <- " + typed.left(40).toStdString();
+        const std::string ctx = where.toStdString() + (stored ? " (stored line)" : " (new line)") + " <- " + typed.left(40).toStdString();
         const ColumnDef *def = Schema::builtin().column(table, field);
         const QString held = typeIntoCell(grid, row, column, typed);
         QString typedNoNul = typed;
@@ -685,25 +708,26 @@ protected:
             const TableDiff d = diff(before, after, it.key());
             EXPECT_TRUE(d.added.isEmpty() && d.removed == 0) << ctx << ": table " << it.key().toStdString() << " changed";
         }
-        // The new line, told from stored lines the save changed by its identity.
+        // The line typed into, told from other lines the save changed by its identity.
         const QStringList cols = after.columns.value(table);
         const int idCol = cols.indexOf(g.lines->config().idField.toLower());
         ASSERT_GE(idCol, 0) << ctx;
-        QSet<QString> stored;
+        QSet<QString> ids;
         for (const QVariantList &r : before.values.value(table))
-            stored.insert(r.value(idCol).toString());
+            ids.insert(r.value(idCol).toString());
         const TableDiff d = diff(before, after, table);
         QVector<QVariantList> fresh;
         int changed = 0;
         for (const QVariantList &r : d.added) {
-            if (stored.contains(r.value(idCol).toString()))
-                ++changed;
-            else
+            const QString id = r.value(idCol).toString();
+            if (stored ? id == target : !ids.contains(id))
                 fresh << r;
+            else
+                ++changed;
         }
         EXPECT_LE(fresh.size(), 1) << ctx;
-        EXPECT_LE(changed, g.repriced) << ctx << ": stored lines changed";
-        EXPECT_EQ(d.removed, changed) << ctx << ": stored lines went away";
+        EXPECT_LE(changed, g.repriced) << ctx << ": other lines changed";
+        EXPECT_EQ(d.removed, changed + (stored ? fresh.size() : 0)) << ctx << ": stored lines went away";
         if (fresh.isEmpty()) {
             EXPECT_FALSE(messages.log.empty()) << ctx << ": nothing stored and no message";
             ++refused_;
@@ -732,7 +756,8 @@ protected:
     }
 
     // Every stored text and number column a person can type into, each with
-    // the payloads; the long text once per grid.
+    // the payloads, by turns into a new line and into the line stored by the
+    // case before (an insert and an update); the long text once per grid.
     void walkGrid(const LineGrid &g)
     {
         grids_ << g.where;
@@ -746,12 +771,14 @@ protected:
             const bool number = def && (def->type == ColumnDef::Int || def->type == ColumnDef::Double || def->type == ColumnDef::Money);
             if (number) {
                 for (const NumberCase &nc : numberPayloads())
-                    lineCase(g, c.field, nc.typed, &nc);
+                    lineCase(g, c.field, nc.typed, &nc, (&nc - numberPayloads().data()) % 2 == 1);
             } else if (!def || def->type == ColumnDef::Text || def->type == ColumnDef::Memo) {
+                bool update = false;
                 for (const QString &p : textPayloads()) {
                     if (p.size() > 1000 && longDone)
                         continue;
-                    lineCase(g, c.field, p, nullptr);
+                    lineCase(g, c.field, p, nullptr, update);
+                    update = !update;
                 }
                 longDone = true;
             }
