@@ -318,13 +318,13 @@ protected:
     {
         for (const QString &f : b->fields()) {
             QWidget *c = b->control(f);
-            if (f.compare(target, Qt::CaseInsensitive) == 0 || b->isNumberField(f) || !writable(c))
+            auto *cb = qobject_cast<QComboBox *>(c);
+            if (f.compare(target, Qt::CaseInsensitive) == 0 || b->isNumberField(f) || (!writable(c) && !cb))
                 continue;
             auto *e = qobject_cast<QLineEdit *>(c);
             if (e && e->text().isEmpty())
                 typeInto(e, QStringLiteral("R%1").arg(++token_));
             // Required lists keep free text (a counterparty, a department).
-            auto *cb = qobject_cast<QComboBox *>(c);
             if (cb && cb->isEditable() && cb->isEnabled() && cb->currentText().isEmpty())
                 cb->setEditText(QStringLiteral("R%1").arg(++token_));
         }
@@ -540,16 +540,11 @@ protected:
         if (!w->isEditState())
             return false;
         fillBase(w, w->binder(), QString());
-        // Lists keep free text (a counterparty, a department) or get an entry
-        // chosen (a quotation's type).
+        // Lists without free text (a quotation's type) get an entry chosen.
         for (const QString &f : w->binder()->fields()) {
             auto *cb = qobject_cast<QComboBox *>(w->binder()->control(f));
-            if (!cb || !cb->isEnabled() || !cb->currentText().isEmpty())
+            if (!cb || cb->isEditable() || !cb->isEnabled() || !cb->currentText().isEmpty())
                 continue;
-            if (cb->isEditable()) {
-                cb->setEditText(QStringLiteral("R%1").arg(++token_));
-                continue;
-            }
             QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
             QCoreApplication::sendEvent(cb, &in);
             for (int i = cb->count() - 1; i >= 0; --i)
