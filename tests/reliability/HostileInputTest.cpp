@@ -302,6 +302,9 @@ protected:
         for (const char *g : {"客户", "供应商", "商品", "壳体", "部门"})
             db().exec(QStringLiteral("insert into DicType (TypeCode,TypeName,TypeGroup) values ('99','测试类别',%1)")
                           .arg(Sql::quoted(QString::fromUtf8(g))));
+        // A counterparty the document windows find by name.
+        ASSERT_TRUE(db().exec(QStringLiteral("insert into TClient (ClientCode,ClientName,ClientFlag) values ('H24',%1,'客户')")
+                                  .arg(Sql::quoted(kClient))));
     }
     void TearDown() override
     {
@@ -327,7 +330,23 @@ protected:
             // Required lists keep free text (a counterparty, a department).
             if (cb && cb->isEditable() && cb->isEnabled() && cb->currentText().isEmpty())
                 cb->setEditText(QStringLiteral("R%1").arg(++token_));
+            // Lists without free text (a quotation's type) get an entry chosen.
+            if (cb && !cb->isEditable() && cb->isEnabled() && cb->currentText().isEmpty()) {
+                QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                QCoreApplication::sendEvent(cb, &in);
+                for (int i = cb->count() - 1; i >= 0; --i)
+                    if (!cb->itemText(i).isEmpty()) {
+                        cb->setCurrentIndex(i);
+                        emit cb->activated(i);
+                        break;
+                    }
+            }
         }
+        // A counterparty the window looks up by name.
+        if (auto *c = w->findChild<QComboBox *>(QStringLiteral("cbbClientName"));
+            c && c->isEnabled() && target.compare(QLatin1String("ClientName"), Qt::CaseInsensitive) != 0
+            && (c->currentText().isEmpty() || c->currentText().startsWith(QLatin1Char('R'))))
+            c->setEditText(kClient);
         // Category drop-down of the master dialogs, else the field pickers.
         if (QToolButton *t = button(w, "btnType"); t && w->findChild<QTreeWidget *>(QStringLiteral("tvType"))) {
             t->click();
@@ -384,6 +403,11 @@ protected:
         messages.clear();
         if (!enterEdit(w, c, bar)) {
             notEditable_ << where;
+            // What trying did (a new document, a line added by a page's 新建)
+            // must not be stored by the next field's case.
+            for (CommandBar *b2 : {bar, static_cast<CommandBar *>(nullptr)})
+                if (QAbstractButton *cancel = command(w, b2, "btnCancel"))
+                    cancel->click();
             return;
         }
         inCase_ = true;
@@ -417,7 +441,9 @@ protected:
             if (loggedTable(it.key()) || it.key().compare(table, Qt::CaseInsensitive) == 0 || writtenWith(windowName(w), it.key()))
                 continue;
             const TableDiff d = diff(before, after, it.key());
-            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0) << ctx << ": table " << it.key().toStdString() << " changed";
+            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0)
+                << ctx << ": table " << it.key().toStdString() << " changed (" << d.removed << " rows gone, new: "
+                << (d.added.isEmpty() ? std::string() : rowText(d.added.first()).left(300).toStdString()) << ")";
         }
         const TableDiff d = diff(before, after, table);
         EXPECT_LE(d.added.size(), 1) << ctx;
@@ -540,23 +566,6 @@ protected:
         if (!w->isEditState())
             return false;
         fillBase(w, w->binder(), QString());
-        // Lists without free text (a quotation's type) get an entry chosen.
-        for (const QString &f : w->binder()->fields()) {
-            auto *cb = qobject_cast<QComboBox *>(w->binder()->control(f));
-            if (!cb || cb->isEditable() || !cb->isEnabled() || !cb->currentText().isEmpty())
-                continue;
-            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-            QCoreApplication::sendEvent(cb, &in);
-            for (int i = cb->count() - 1; i >= 0; --i)
-                if (!cb->itemText(i).isEmpty()) {
-                    cb->setCurrentIndex(i);
-                    emit cb->activated(i);
-                    break;
-                }
-        }
-        // A counterparty the window looks up by name.
-        if (auto *c = w->findChild<QComboBox *>(QStringLiteral("cbbClientName")))
-            c->setEditText(kClient);
         if (QToolButton *s = button(w, "btnSave"))
             s->click();
         return !w->isEditState() && !w->cds()->isEmpty();
@@ -701,7 +710,9 @@ protected:
                 || it.key().compare(g.headerTable, Qt::CaseInsensitive) == 0)
                 continue;
             const TableDiff d = diff(before, after, it.key());
-            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0) << ctx << ": table " << it.key().toStdString() << " changed";
+            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0)
+                << ctx << ": table " << it.key().toStdString() << " changed (" << d.removed << " rows gone, new: "
+                << (d.added.isEmpty() ? std::string() : rowText(d.added.first()).left(300).toStdString()) << ")";
         }
         // The line typed into, told from other lines the save changed by its identity.
         const QStringList cols = after.columns.value(table);
@@ -872,8 +883,6 @@ TEST_P(HostileInput, EveryLineGridAndOwnPageStoresPayloadsExactlyOrRefusesThem)
     Contract::registerEntries();
     Finance::registerEntries();
     pickCategories();
-    ASSERT_TRUE(db().exec(QStringLiteral("insert into TClient (ClientCode,ClientName,ClientFlag) values ('H24',%1,'客户')")
-                              .arg(Sql::quoted(kClient))));
     // The item-detail pages (pictures, extra charges) are an option of the quotation.
     ASSERT_TRUE(SetConfigValue(QStringLiteral("Y01QP001"), true));
     QElapsedTimer clock;
