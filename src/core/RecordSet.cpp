@@ -562,8 +562,7 @@ void RecordSet::beginApply()
     p.stored.assign(n, 1);
     p.identity.assign(n, 0);
     p.hasDefault.assign(n, 0);
-    p.defaults.assign(n, QVariant());
-    p.defaultKnown.assign(n, 0);
+    p.defaults.assign(n, std::nullopt);
     for (size_t i = 0; i < n; ++i) {
         const Field &f = fields_[i];
         // A field is a column of the table written when its schema column
@@ -672,7 +671,9 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
             p.sent[i + 1] = '1';
             p.bound.push_back(i);
         }
-        if (!p.prepared.contains(p.sent)) {
+        if (const auto known = p.prepared.find(p.sent); known != p.prepared.end()) {
+            q = &*known;
+        } else {
             QStringList names, marks;
             for (int i : p.bound) {
                 names << fields_[size_t(i)].name;
@@ -681,10 +682,9 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
             const QString sql = names.isEmpty() ? QStringLiteral("insert into ") + table_ + QStringLiteral(" default values")
                                                 : QStringLiteral("insert into ") + table_ + QStringLiteral(" (")
                     + names.join(QLatin1Char(',')) + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-            if (!statement(p.sent, sql))
+            if (!(q = statement(p.sent, sql)))
                 return false;
         }
-        q = &p.prepared[p.sent];
         for (size_t k = 0; k < p.bound.size(); ++k) {
             const int i = p.bound[k];
             q->bindValue(int(k), bindable(r.values.at(i), fields_[size_t(i)], engine));
@@ -700,12 +700,10 @@ bool RecordSet::applyRow(Row &r, bool isDelete, QString *error)
     }
     // Converting text to a number costs more than an insert: once per field and apply.
     for (int i : p.defaulted) {
-        if (!p.defaultKnown[size_t(i)]) {
+        if (!p.defaults[size_t(i)])
             p.defaults[size_t(i)] = defaultOf(fields_[size_t(i)], p.table);
-            p.defaultKnown[size_t(i)] = 1;
-        }
         noteCell(r, i);
-        r.values[i] = p.defaults[size_t(i)];
+        r.values[i] = *p.defaults[size_t(i)];
     }
     if (identityField >= 0) {
         const QVariant id = d->lastIdentity(*q);

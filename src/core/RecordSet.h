@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DocumentSave;
@@ -262,8 +263,7 @@ private:
         std::vector<char> hasDefault;  // the column has a default the engine fills in
         std::vector<int> keys;         // key fields (-1: the set lacks it)
         QStringList keyNames;
-        std::vector<QVariant> defaults;  // each field's column default, once known
-        std::vector<char> defaultKnown;
+        std::vector<std::optional<QVariant>> defaults;  // each field's column default, once known
         QHash<QByteArray, QSqlQuery> prepared;  // by the fields an insert sends, else by statement
         QByteArray sent;                      // scratch, per row
         std::vector<int> bound, defaulted;    // scratch, per row
