@@ -122,6 +122,15 @@ TfrmPact::TfrmPact(QWidget *parent) : TQuoteBase(pactKind(), QStringLiteral("frm
             tab->layout()->addWidget(p.second);
     // One number generator for the window's life, shared with both pages.
     pages_->setRecNo(&recNo());
+    // While a page's record is edited the contract stays where it is.
+    for (TRecordPage *page : {static_cast<TRecordPage *>(pages_->payments()), static_cast<TRecordPage *>(pages_->warnings())}) {
+        page->setMaster(cds());
+        connect(page, &TRecordPage::editStateChanged, this, [this](bool pageEdit) {
+            grid()->setEnabled(!pageEdit && !isEditState());
+            for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnNew", "btnCopy", "btnDel", "btnRefresh", "btnFilter"})
+                bar()->enable(QLatin1String(n), !pageEdit && !isEditState());
+        });
+    }
     // The kind-21 templates see the contract's own data sets as well.
     pages_->printMenu()->addDataSet(kind().headerDataSet, printRows());
     // A record being added on a page survives the list being read again; only

@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 namespace {
-TPactPage::Config config()
+TRecordPage::Config config()
 {
     using F = FieldDecl;
-    TPactPage::Config c;
+    TRecordPage::Config c;
     c.table = QStringLiteral("TPactPAndRs");
     c.suffix = QStringLiteral("Ppr");
     c.idField = QStringLiteral("PprID");
@@ -48,7 +48,7 @@ TPactPage::Config config()
 QString money(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 }  // namespace
 
-TPactPAndRsPage::TPactPAndRsPage(QWidget *parent) : TPactPage(config(), parent)
+TPactPAndRsPage::TPactPAndRsPage(QWidget *parent) : TRecordPage(config(), parent)
 {
     auto *sums = new QWidget(this);
     sums->setObjectName(QStringLiteral("pnlPprSums"));
@@ -70,7 +70,7 @@ TPactPAndRsPage::TPactPAndRsPage(QWidget *parent) : TPactPage(config(), parent)
     h->addStretch();
     static_cast<QVBoxLayout *>(layout())->addWidget(sums);
 
-    connect(this, &TPactPage::stored, this, &TPactPAndRsPage::readContract);
+    connect(this, &TRecordPage::stored, this, &TPactPAndRsPage::readContract);
     for (auto signal : {&RecordSet::afterOpen, &RecordSet::afterReset})
         connect(cds_, signal, this, &TPactPAndRsPage::showSums);
     connect(cds_, &RecordSet::valueChanged, this, &TPactPAndRsPage::showSums);
@@ -103,10 +103,10 @@ void TPactPAndRsPage::readContract()
 {
     money_ = 0;
     counterpartyFlag_.clear();
-    if (!contract_.isEmpty()) {
+    if (!master_.isEmpty()) {
         const auto q = db().select(QStringLiteral("select TQuo.QuoMoney, TClient.ClientFlag from TQuo left join TClient on "
                                                   "TClient.ClientCode=TQuo.BillClientCode where TQuo.QuoACode=")
-                                   + Sql::quoted(contract_));
+                                   + Sql::quoted(master_));
         if (q && q->next()) {
             money_ = q->value(0).toDouble();
             counterpartyFlag_ = q->value(1).toString();

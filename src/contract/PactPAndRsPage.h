@@ -1,11 +1,11 @@
 #pragma once
 // 收付记录: the receipts and payments made under a contract, each with its
 // own audit mark, and what the contract still has to receive.
-#include "PactPage.h"
+#include "shell/RecordPage.h"
 
 class QLabel;
 
-class TPactPAndRsPage : public TPactPage {
+class TPactPAndRsPage : public TRecordPage {
     Q_OBJECT
 public:
     explicit TPactPAndRsPage(QWidget *parent = nullptr);

@@ -1,6 +1,6 @@
 #include "PactWarningFrm.h"
 
-#include "PactPage.h"
+#include "shell/RecordPage.h"
 #include "PactWarningPage.h"
 #include "core/Database.h"
 #include "core/LoginState.h"
@@ -245,7 +245,7 @@ QWidget *TfrmPactWarning::makeQueryPage()
 QString TfrmPactWarning::listSql(const QString &where) const
 {
     Database &d = db();
-    const QString today = d.litDate(PactBusinessDate().date());
+    const QString today = d.litDate(BusinessDay().date());
     const QString me = Sql::quoted(loginState().operatorName);
     // The operator's own contracts and warnings, those naming him as the
     // responsible person, and the global ones.
@@ -290,7 +290,7 @@ void TfrmPactWarning::btnEditClick()
     pages_->setCurrentIndex(0);
     setEdit(true);
     cdsQueue_->setValue(QStringLiteral("PwUpDateMen"), loginState().operatorName);
-    cdsQueue_->setValue(QStringLiteral("PwUpDate"), PactBusinessDate());
+    cdsQueue_->setValue(QStringLiteral("PwUpDate"), BusinessDay());
 }
 
 void TfrmPactWarning::btnSaveClick()

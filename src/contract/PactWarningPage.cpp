@@ -18,9 +18,9 @@ QVector<FieldDecls> TPactWarningPage::fieldColumns()
 FieldDecl TPactWarningPage::contentMemo() { return FieldDecl::memo(QStringLiteral("PwContent"), QStringLiteral("mmoPwContent")); }
 
 namespace {
-TPactPage::Config config()
+TRecordPage::Config config()
 {
-    TPactPage::Config c;
+    TRecordPage::Config c;
     c.table = QStringLiteral("TPactWarning");
     c.suffix = QStringLiteral("Pw");
     c.idField = QStringLiteral("PwID");
@@ -42,4 +42,4 @@ TPactPage::Config config()
 }
 }  // namespace
 
-TPactWarningPage::TPactWarningPage(QWidget *parent) : TPactPage(config(), parent) {}
+TPactWarningPage::TPactWarningPage(QWidget *parent) : TRecordPage(config(), parent) {}

@@ -2,9 +2,9 @@
 // 预警: a contract's warnings, follow-up items with a validity period, a
 // responsible department and person and a state of progress. 编辑 stamps the
 // editing operator and the business date.
-#include "PactPage.h"
+#include "shell/RecordPage.h"
 
-class TPactWarningPage : public TPactPage {
+class TPactWarningPage : public TRecordPage {
     Q_OBJECT
 public:
     explicit TPactWarningPage(QWidget *parent = nullptr);

@@ -23,5 +23,17 @@ MessageSink *current = &logSink;
 namespace Msg {
 void setSink(MessageSink *s) { current = s ? s : &logSink; }
 MessageSink *sink() { return current; }
+LeaveChoice askLeave(const QString &text)
+{
+    const QStringList buttons{QStringLiteral("保存"), QStringLiteral("放弃"), QStringLiteral("取消")};
+    switch (current->choose(QStringLiteral("询问"), text, buttons, 2, 2)) {
+    case 0:
+        return LeaveChoice::Save;
+    case 1:
+        return LeaveChoice::Discard;
+    default:
+        return LeaveChoice::Stay;
+    }
+}
 void dbError(const QString &engineText) { current->error(QStringLiteral("错误"), QStringLiteral("数据库操作失败：\n") + engineText); }
 }  // namespace Msg

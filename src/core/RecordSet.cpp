@@ -296,6 +296,8 @@ bool RecordSet::setRecNo(int row)
     if (row < 0 || row >= rowCount())
         return false;
     if (row != cur_) {
+        if (pinned_ > 0)
+            return false;
         cur_ = row;
         emit afterScroll();
     }

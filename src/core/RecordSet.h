@@ -69,6 +69,12 @@ public:
     bool last() { return setRecNo(rowCount() - 1); }
     bool next();
     bool prior();
+    // While pinned the cursor stays on its row (an edit belongs to that row):
+    // setRecNo, locate and the moves to another row are refused.
+    // Pins nest: each pin() is undone by one unpin().
+    void pin() { ++pinned_; }
+    void unpin() { pinned_ = pinned_ > 0 ? pinned_ - 1 : 0; }
+    bool isPinned() const { return pinned_ > 0; }
     bool eof() const { return cur_ < 0 || cur_ >= rowCount() - 1; }
     bool bof() const { return cur_ <= 0; }
 
@@ -252,6 +258,7 @@ private:
     quint64 generation_ = 0;
     QVector<ApplyError> applyErrors_;
     int cur_ = -1;
+    int pinned_ = 0;
     bool identityFilled_ = false;
     bool sqliteDates_ = false;
     QHash<qlonglong, qlonglong> identities_;  // provisional -> assigned, by the last apply

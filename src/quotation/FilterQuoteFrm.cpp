@@ -10,7 +10,8 @@
 
 void LocateDocument(TDocWindow *owner, const QString &number)
 {
-    if (owner && owner->cds()->isOpen())
+    // An edit of the shown document is stored or dropped first, as the operator chooses.
+    if (owner && owner->cds()->isOpen() && owner->leaveEdit())
         owner->cds()->locate(QStringLiteral("QuoACode"), number);
 }
 

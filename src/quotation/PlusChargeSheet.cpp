@@ -1,5 +1,7 @@
 #include "PlusChargeSheet.h"
 
+#include "shell/EditSession.h"
+
 #include "FjCalcFrm.h"
 #include "KetiFrm.h"
 #include "PlusCharge.h"
@@ -40,20 +42,17 @@ TPlusChargeSheet::TPlusChargeSheet(QWidget *parent) : QWidget(parent)
 
     bar_ = new CommandBar(this);
     bar_->setObjectName(QStringLiteral("tlbPlusCharge"));
-    const struct {
-        const char *name, *caption;
-        void (TPlusChargeSheet::*handler)();
-    } buttons[] = {{"btnNewPlusCharge", "新建 &N", &TPlusChargeSheet::btnNewPlusChargeClick},
-                   {"btnEditPlusCharge", "编辑 &E", &TPlusChargeSheet::btnEditPlusChargeClick},
-                   {"btnDelPlusCharge", "删除 &D", &TPlusChargeSheet::btnDelPlusChargeClick},
-                   {"btnSavePlusCharge", "保存 &S", &TPlusChargeSheet::btnSavePlusChargeClick},
-                   {"btnCancelPlusCharge", "取消 &C", &TPlusChargeSheet::btnCancelPlusChargeClick},
-                   {"btnSelectPlusCharge", "费率 &Y", &TPlusChargeSheet::btnSelectPlusChargeClick},
-                   {"btnCalcPlusCharge", "汇算 &S", &TPlusChargeSheet::btnCalcPlusChargeClick}};
-    for (const auto &b : buttons) {
-        QToolButton *tb = bar_->add(QLatin1String(b.name), QString::fromUtf8(b.caption));
-        connect(tb, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
-    }
+    using C = CommandBar::Command;
+    auto cmd = [this](const char *name, const char *caption, void (TPlusChargeSheet::*fn)(), bool browse, bool edit) {
+        return C{QLatin1String(name), QString::fromUtf8(caption), [this, fn] { (this->*fn)(); }, browse, edit};
+    };
+    bar_->declare({cmd("btnNewPlusCharge", "新建 &N", &TPlusChargeSheet::btnNewPlusChargeClick, true, false),
+                   cmd("btnEditPlusCharge", "编辑 &E", &TPlusChargeSheet::btnEditPlusChargeClick, true, false),
+                   cmd("btnDelPlusCharge", "删除 &D", &TPlusChargeSheet::btnDelPlusChargeClick, false, true),
+                   cmd("btnSavePlusCharge", "保存 &S", &TPlusChargeSheet::btnSavePlusChargeClick, false, true),
+                   cmd("btnCancelPlusCharge", "取消 &C", &TPlusChargeSheet::btnCancelPlusChargeClick, false, true),
+                   cmd("btnSelectPlusCharge", "费率 &Y", &TPlusChargeSheet::btnSelectPlusChargeClick, false, true),
+                   cmd("btnCalcPlusCharge", "汇算 &S", &TPlusChargeSheet::btnCalcPlusChargeClick, false, true)});
     // 取消 exists but is not shown: the sheet's edits end with 保存.
     for (QAction *a : bar_->actions())
         if (bar_->widgetForAction(a) == bar_->button(QStringLiteral("btnCancelPlusCharge")))
@@ -141,6 +140,13 @@ TPlusChargeSheet::TPlusChargeSheet(QWidget *parent) : QWidget(parent)
 TPlusChargeSheet *TPlusChargeSheet::attach(QWidget *page, RecordSet *items)
 {
     auto *sheet = new TPlusChargeSheet(page);
+    // While the sheet is edited its item stays current.
+    sheet->session_ = new EditSession(sheet, items, QStringLiteral("当前附加费用尚未保存，是否保存修改？"),
+                                      {[sheet] {
+                                           sheet->btnSavePlusChargeClick();
+                                           return !sheet->edit_;
+                                       },
+                                       [sheet] { sheet->btnCancelPlusChargeClick(); }});
     auto *layout = page->layout();
     if (!layout) {
         layout = new QVBoxLayout(page);
@@ -184,20 +190,18 @@ void TPlusChargeSheet::FitFjCaption()
 void TPlusChargeSheet::SetPlusChargeDefault()
 {
     edit_ = false;
-    for (const char *b : {"btnNewPlusCharge", "btnEditPlusCharge"})
-        bar_->enable(QLatin1String(b), true);
-    for (const char *b : {"btnDelPlusCharge", "btnCancelPlusCharge", "btnSavePlusCharge", "btnSelectPlusCharge", "btnCalcPlusCharge"})
-        bar_->enable(QLatin1String(b), false);
+    if (session_)
+        session_->end();
+    bar_->setEditState(false);
     binder_->setReadOnly(true);
 }
 
 void TPlusChargeSheet::SetPlusChargeEdit()
 {
     edit_ = true;
-    for (const char *b : {"btnNewPlusCharge", "btnEditPlusCharge"})
-        bar_->enable(QLatin1String(b), false);
-    for (const char *b : {"btnDelPlusCharge", "btnCancelPlusCharge", "btnSavePlusCharge", "btnSelectPlusCharge", "btnCalcPlusCharge"})
-        bar_->enable(QLatin1String(b), true);
+    if (session_)
+        session_->begin(cds_->recNo());
+    bar_->setEditState(true);
     binder_->setReadOnly(false);
 }
 
@@ -347,7 +351,7 @@ void TPlusChargeSheet::btnSavePlusChargeClick()
 
 void TPlusChargeSheet::btnCancelPlusChargeClick()
 {
-    cds_->cancelRow();
+    cds_->cancelAll();
     binder_->refresh();
     SetPlusChargeDefault();
 }

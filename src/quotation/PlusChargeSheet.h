@@ -29,6 +29,7 @@ public:
     RecordSet *charges() const { return cds_; }
     RecordSet *captions() const { return captions_; }
     bool isEditState() const { return edit_; }
+    class EditSession *session() const { return session_; }
     CommandBar *bar() const { return bar_; }
 
     // The report data sets of the sheet: "项目参数" (the sheet row) and
@@ -79,4 +80,5 @@ private:
     QVariant itemId_;
     QString quoACode_;
     bool edit_ = false;
+    class EditSession *session_ = nullptr;
 };

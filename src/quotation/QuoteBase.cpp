@@ -1,5 +1,7 @@
 #include "QuoteBase.h"
 
+#include "shell/EditSession.h"
+
 #include "ChooseClientOrSupplierFrm.h"
 #include "QuoteLines.h"
 #include "QuoteRows.h"
@@ -502,10 +504,6 @@ void TQuoteBase::prepareHeader()
 
 void TQuoteBase::btnCancelClick()
 {
-    // Cancel drops the lines' changes with the header's: nothing typed during
-    // the edit survives into a later save.
-    for (TDocLines *l : TDocWindow::lines())
-        l->cds()->cancelAll();
     TDocWindow::btnCancelClick();
     storedDates_.clear();
     cdsTQuoAfterScroll();
@@ -519,6 +517,8 @@ bool TQuoteBase::CheckQuoACode(const QString &number) const
 
 void TQuoteBase::btnDelClick()
 {
+    if (session()->refuse())
+        return;
     if (kind_.delCodeFirst && WindowRules::refused(kind_.codes.delCode))
         return;
     const QString number = cds_->isEmpty() ? QString() : text(kNumber);
@@ -555,6 +555,8 @@ void TQuoteBase::btnDelClick()
 
 void TQuoteBase::btnAuditClick()
 {
+    if (session()->refuse())
+        return;
     if (WindowRules::refused(kind_.codes.auditCode))
         return;
     const QString number = cds_->isEmpty() ? QString() : text(kNumber);
@@ -587,6 +589,8 @@ void TQuoteBase::btnAuditClick()
 
 void TQuoteBase::btnRefreshClick()
 {
+    if (!leaveEdit())
+        return;
     if (WindowRules::refused(kind_.refreshCode))
         return;
     SetDefault();
@@ -614,7 +618,7 @@ void TQuoteBase::mniN3Click() { CopyBill(kind_.otherFlag); }
 
 void TQuoteBase::CopyBill(const QString &flag)
 {
-    if (edit_ || cds_->isEmpty())
+    if (session()->refuse() || cds_->isEmpty())
         return;
     const QString source = text(kNumber);
     if (source.isEmpty())
@@ -646,9 +650,9 @@ bool TQuoteBase::showDocument(const QString &number)
     if (!q->next())
         return false;
     // The search's choice replaces the list, whoever made the document; an
-    // unsaved edit is dropped as 取消 drops it.
-    if (edit_)
-        btnCancelClick();
+    // unsaved edit is stored or dropped as the operator chooses.
+    if (!leaveEdit())
+        return false;
     if (!cds_->open(QStringLiteral("select * from TQuo  Left join TClient on TClient.ClientCode=TQuo.BillClientCode ") + where)) {
         Msg::dbError(cds_->lastError());
         return false;

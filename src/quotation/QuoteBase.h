@@ -84,6 +84,7 @@ public:
     // Lists one given document alone (also another operator's), dropping an
     // unsaved edit; for the searches. False when this kind has no such number.
     bool showDocument(const QString &number);
+    bool showOnly(const QString &number) override { return showDocument(number); }
     // The setting of SysAccount read when the window was made (0: no component side).
     int accQuoMode() const { return accQuoMode_; }
     QTabWidget *headerPages() const { return pages_; }

@@ -1,5 +1,7 @@
 #include "QuoteLines.h"
 
+#include "shell/EditSession.h"
+
 #include "PlusCharge.h"
 #include "PlusChargeSheet.h"
 #include "QuoteFormula.h"
@@ -157,6 +159,7 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
         connect(itemBar_->button(QStringLiteral("btnCalc") + s), &QToolButton::clicked, this,
                 [this] { Charge::CalcQuoItemPrice(items_->cds()); });
         chargeSheet_ = TPlusChargeSheet::attach(chargePage_, items_->cds());
+        chargeSheet_->session()->alsoPin(owner->cds());
         chargeSheet_->addReportDataSets(owner->printMenu());
         itemPage_ = new TQuoteItemPage(items_->cds(), paramTabs_);
         owner->addPostBinder(itemPage_->binder());
@@ -181,25 +184,27 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
     componentBar_ = new CommandBar(cpage);
     componentBar_->setObjectName(QStringLiteral("tlb") + cfg_.stem + QStringLiteral("s"));
     const QString cs = cfg_.stem + QLatin1Char('s');
-    const struct {
-        const char *name, *caption;
-        void (TQuoteLines::*fn)();
-    } cbuttons[] = {{"btnNew", "新建 &N", &TQuoteLines::btnNewQuoItemsClick},
-                    {"btnEdit", "编辑 &E", &TQuoteLines::btnEditQuoItemsClick},
-                    {"btnDel", "删除 &D", &TQuoteLines::btnDelQuoItemsClick},
-                    {"btnSave", "保存 &S", &TQuoteLines::btnSaveQuoItemsClick},
-                    {"btnCancel", "取消 &C", &TQuoteLines::btnCancelQuoItemsClick},
-                    {"btnUp", "上移 &U", &TQuoteLines::btnUpQuoItemsClick},
-                    {"btnDown", "下移 &D", &TQuoteLines::btnDownQuoItemsClick},
-                    {"btnPrint", "打印 &P", nullptr},
-                    {"btnExport", "导出 &E", &TQuoteLines::btnExportQuoItemsClick}};
-    for (const auto &b : cbuttons) {
-        QToolButton *t = componentBar_->add(QLatin1String(b.name) + cs, QString::fromUtf8(b.caption));
-        if (b.fn) {
-            auto fn = b.fn;
-            connect(t, &QToolButton::clicked, this, [this, fn] { (this->*fn)(); });
-        }
-    }
+    using C = CommandBar::Command;
+    auto cmd = [this, &cs](const char *name, const char *caption, void (TQuoteLines::*fn)(), bool browse, bool edit) {
+        return C{QLatin1String(name) + cs, QString::fromUtf8(caption), [this, fn] { (this->*fn)(); }, browse, edit};
+    };
+    componentBar_->declare({cmd("btnNew", "新建 &N", &TQuoteLines::btnNewQuoItemsClick, true, true),
+                            cmd("btnEdit", "编辑 &E", &TQuoteLines::btnEditQuoItemsClick, true, false),
+                            cmd("btnDel", "删除 &D", &TQuoteLines::btnDelQuoItemsClick, true, true),
+                            cmd("btnSave", "保存 &S", &TQuoteLines::btnSaveQuoItemsClick, false, true),
+                            cmd("btnCancel", "取消 &C", &TQuoteLines::btnCancelQuoItemsClick, false, true),
+                            cmd("btnUp", "上移 &U", &TQuoteLines::btnUpQuoItemsClick, true, false),
+                            cmd("btnDown", "下移 &D", &TQuoteLines::btnDownQuoItemsClick, true, false),
+                            C{QStringLiteral("btnPrint") + cs, QStringLiteral("打印 &P"), {}, std::nullopt, false},
+                            cmd("btnExport", "导出 &E", &TQuoteLines::btnExportQuoItemsClick, true, false)});
+    // While components are edited their item and the document stay where they are.
+    componentSession_ = new EditSession(this, items_->cds(), QStringLiteral("当前项目构件尚未保存，是否保存修改？"),
+                                        {[this] {
+                                             btnSaveQuoItemsClick();
+                                             return !componentEditing_;
+                                         },
+                                         [this] { btnCancelQuoItemsClick(); }});
+    componentSession_->alsoPin(owner->cds());
     cv->addWidget(componentBar_);
     cv->addWidget(components_->view(), 1);
     componentTabs->addTab(cpage, QStringLiteral("项目构件"));
@@ -334,11 +339,8 @@ void TQuoteLines::SetQuoItemDefault()
 void TQuoteLines::SetQuoItemsEdit()
 {
     componentEditing_ = true;
-    const QString s = cfg_.stem + QLatin1Char('s');
-    for (const char *n : {"btnNew", "btnDel", "btnCancel", "btnSave"})
-        componentBar_->enable(QLatin1String(n) + s, true);
-    for (const char *n : {"btnEdit", "btnUp", "btnDown", "btnExport", "btnPrint"})
-        componentBar_->enable(QLatin1String(n) + s, false);
+    componentSession_->begin(components_->cds()->recNo());
+    componentBar_->setEditState(true);
     owner_->bar()->setEnabled(false);
     itemBar_->setEnabled(false);
     items_->grid()->setEnabled(false);
@@ -348,11 +350,9 @@ void TQuoteLines::SetQuoItemsEdit()
 void TQuoteLines::SetQuoItemsDefault()
 {
     componentEditing_ = false;
+    componentSession_->end();
+    componentBar_->setEditState(false);
     const QString s = cfg_.stem + QLatin1Char('s');
-    for (const char *n : {"btnNew", "btnDel", "btnEdit", "btnUp", "btnDown", "btnExport"})
-        componentBar_->enable(QLatin1String(n) + s, true);
-    componentBar_->enable(QStringLiteral("btnCancel") + s, false);
-    componentBar_->enable(QStringLiteral("btnSave") + s, false);
     componentBar_->enable(QStringLiteral("btnPrint") + s, WindowRules::printAllowed(cfg_.componentPrintCode));
     owner_->bar()->setEnabled(true);
     itemBar_->setEnabled(true);

@@ -132,6 +132,7 @@ private:
     TDocLines *items_ = nullptr;
     TDocLines *components_ = nullptr;
     CommandBar *componentBar_ = nullptr;
+    class EditSession *componentSession_ = nullptr;
     CommandBar *itemBar_ = nullptr;
     TMPonChick *componentPrint_ = nullptr;
     QWidget *chargePage_ = nullptr;

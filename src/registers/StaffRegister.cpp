@@ -53,7 +53,6 @@ TDocWindow::Config TStaffRegister::declaration(const StaffRegisterKind &k)
     Config c = RegisterKind::config(k.table, k.prefix, k.codeStem);
     // 复制 only checks its code: an absence is not copied.
     c.copyCopies = false;
-    c.navigationOffInEdit = true;
     c.requiredFields = {k.prefix + QStringLiteral("CardID"), k.prefix + QStringLiteral("Name"), k.prefix + QStringLiteral("Subject"),
                         k.prefix + QStringLiteral("Type")};
     c.requiredMessage = k.requiredMessage;

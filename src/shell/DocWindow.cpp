@@ -7,6 +7,7 @@
 #include "widgets/GridStyle.h"
 #include "core/DocumentSave.h"
 #include "DocLines.h"
+#include "EditSession.h"
 #include "MainFrm.h"
 
 #include <QHBoxLayout>
@@ -19,23 +20,44 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     cds_->setTable(c.table);
     recNo_.tableName = c.numberingTable;
     bar_ = new CommandBar(this);
-    struct Button {
-        const char *name, *caption;
-        bool present;
+    session_ = new EditSession(this, cds_, QStringLiteral("当前单据尚未保存，是否保存修改？"),
+                               {[this] {
+                                    btnSaveClick();
+                                    return !edit_;
+                                },
+                                [this] { btnCancelClick(); }});
+    using C = CommandBar::Command;
+    auto cmd = [this](const char *name, const char *caption, void (TDocWindow::*fn)(), std::optional<bool> browse,
+                      std::optional<bool> edit) {
+        return C{QLatin1String(name), QString::fromUtf8(caption), [this, fn] { (this->*fn)(); }, browse, edit};
     };
-    const Button states[] = {{"btnAudit", "审核 &A", true}, {"btnClosing", "结案 &O", !c.closing.field.isEmpty()}};
-    QVector<Button> buttons{{"btnNew", "新建 &N", true},   {"btnEdit", "编辑 &E", true},    {"btnCopy", "复制 &C", c.hasCopy},
-                            {"btnDel", "删除 &D", true},   {"btnSave", "保存 &S", true},    {"btnCancel", "取消 &U", true}};
+    // 审核 of a window that leaves it on in edit state stores the edit first.
+    const std::optional<bool> auditInEdit = c.auditUntouched ? std::optional<bool>() : std::optional<bool>(false);
+    QVector<C> states{cmd("btnAudit", "审核 &A", &TDocWindow::btnAuditClick, true, auditInEdit)};
+    if (!c.closing.field.isEmpty())
+        states << cmd("btnClosing", "结案 &O", &TDocWindow::btnClosingClick, true, false);
+    QVector<C> commands{cmd("btnNew", "新建 &N", &TDocWindow::btnNewClick, true, false),
+                        cmd("btnEdit", "编辑 &E", &TDocWindow::btnEditClick, true, false)};
+    if (c.hasCopy)
+        commands << cmd("btnCopy", "复制 &C", &TDocWindow::btnCopyClick, true, false);
+    commands << cmd("btnDel", "删除 &D", &TDocWindow::btnDelClick, true, false)
+             << cmd("btnSave", "保存 &S", &TDocWindow::btnSaveClick, false, true)
+             << cmd("btnCancel", "取消 &U", &TDocWindow::btnCancelClick, false, true);
     if (!c.statesAfterPrint)
-        buttons << states[0] << states[1];
-    buttons << Button{"btnFirst", "首项 &F", true} << Button{"btnPrior", "前项 &P", true} << Button{"btnNext", "后项 &X", true}
-            << Button{"btnLast", "末项 &L", true} << Button{"btnFind", "查找 &F", true} << Button{"btnPrint", "打印 &P", true};
+        commands << states;
+    // The edited document cannot change under the edit: navigation is shut.
+    commands << cmd("btnFirst", "首项 &F", &TDocWindow::btnFirstClick, true, false)
+             << cmd("btnPrior", "前项 &P", &TDocWindow::btnPriorClick, true, false)
+             << cmd("btnNext", "后项 &X", &TDocWindow::btnNextClick, true, false)
+             << cmd("btnLast", "末项 &L", &TDocWindow::btnLastClick, true, false)
+             << cmd("btnFind", "查找 &F", &TDocWindow::btnFindClick, true, true)
+             << C{QStringLiteral("btnPrint"), QStringLiteral("打印 &P"), {}, std::nullopt, false};
     if (c.statesAfterPrint)
-        buttons << states[0] << states[1];
-    buttons << Button{"btnExport", "导出 &E", true} << Button{"btnRefresh", "刷新 &R", true} << Button{"btnClose", "关闭 &C", true};
-    for (const auto &b : buttons)
-        if (b.present)
-            bar_->add(QLatin1String(b.name), QString::fromUtf8(b.caption));
+        commands << states;
+    commands << cmd("btnExport", "导出 &E", &TDocWindow::btnExportClick, true, false)
+             << cmd("btnRefresh", "刷新 &R", &TDocWindow::btnRefreshClick, true, false)
+             << cmd("btnClose", "关闭 &C", &TDocWindow::btnCloseClick, true, true);
+    bar_->declare(commands);
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("pnlHeader"));
     grid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.table);
@@ -71,36 +93,14 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     v->addWidget(bar_);
     v->addLayout(h, 1);
     v->addWidget(bottom_);
-    auto on = [this](const char *name, auto fn) {
-        if (QToolButton *b = bar_->button(QLatin1String(name)))
-            connect(b, &QToolButton::clicked, this, [this, fn] { (this->*fn)(); });
-    };
-    on("btnNew", &TDocWindow::btnNewClick);
-    on("btnEdit", &TDocWindow::btnEditClick);
-    on("btnCopy", &TDocWindow::btnCopyClick);
-    on("btnDel", &TDocWindow::btnDelClick);
-    on("btnSave", &TDocWindow::btnSaveClick);
-    on("btnCancel", &TDocWindow::btnCancelClick);
-    on("btnAudit", &TDocWindow::btnAuditClick);
-    on("btnClosing", &TDocWindow::btnClosingClick);
-    on("btnFirst", &TDocWindow::btnFirstClick);
-    on("btnPrior", &TDocWindow::btnPriorClick);
-    on("btnNext", &TDocWindow::btnNextClick);
-    on("btnLast", &TDocWindow::btnLastClick);
-    on("btnFind", &TDocWindow::btnFindClick);
-    on("btnExport", &TDocWindow::btnExportClick);
-    on("btnRefresh", &TDocWindow::btnRefreshClick);
-    on("btnClose", &TDocWindow::btnCloseClick);
     connect(cds_, &RecordSet::afterScroll, this, &TDocWindow::updateAuditCaption);
 }
 
 void TDocWindow::SetDefault()
 {
     edit_ = false;
-    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnAudit", "btnClosing", "btnExport", "btnRefresh", "btnClose"})
-        bar_->enable(QLatin1String(n), true);
-    bar_->enable(QStringLiteral("btnSave"), false);
-    bar_->enable(QStringLiteral("btnCancel"), false);
+    session_->end();
+    bar_->setEditState(false);
     bar_->enable(QStringLiteral("btnPrint"), WindowRules::printAllowed(cfg_.codes.printCode));
     binder_->setReadOnly(true);
     form_->setEditState(false);
@@ -111,17 +111,19 @@ void TDocWindow::SetDefault()
 void TDocWindow::SetEdit()
 {
     edit_ = true;
-    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnPrint", "btnExport", "btnRefresh", "btnClosing"})
-        bar_->enable(QLatin1String(n), false);
-    if (!cfg_.auditUntouched)
-        bar_->enable(QStringLiteral("btnAudit"), false);
-    bar_->enable(QStringLiteral("btnSave"), true);
-    bar_->enable(QStringLiteral("btnCancel"), true);
-    bar_->enable(QStringLiteral("btnClose"), true);
+    if (!session_->isActive())
+        session_->begin(cds_->recNo());
+    bar_->setEditState(true);
     binder_->setReadOnly(false);
     form_->setEditState(true);
     setLinesState(true);
     emit editStateChanged(true);
+}
+
+bool TDocWindow::leaveEdit()
+{
+    // The document's own edit and those of its pages.
+    return EditSession::leaveAll(this);
 }
 
 void TDocWindow::FormShow()
@@ -176,15 +178,21 @@ bool TDocWindow::drawNumber(QString &number)
 
 void TDocWindow::btnNewClick()
 {
+    if (session_->refuse())
+        return;
     if (WindowRules::refused(cfg_.codes.newCode))
+        return;
+    // A document is never started without its number: a failed draw leaves
+    // the window in browse state with the message.
+    QString number;
+    if (!cfg_.numberField.isEmpty() && !drawNumber(number))
         return;
     SetEdit();
     cds_->append();
     const QDateTime business = loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime();
     if (!cfg_.dateField.isEmpty())
         cds_->setValue(cfg_.dateField, business);
-    QString number;
-    if (!cfg_.numberField.isEmpty() && drawNumber(number))
+    if (!cfg_.numberField.isEmpty())
         cds_->setValue(cfg_.numberField, number);
     if (!cfg_.makerField.isEmpty())
         cds_->setValue(cfg_.makerField, loginState().operatorName);
@@ -195,6 +203,8 @@ void TDocWindow::btnNewClick()
 
 void TDocWindow::btnEditClick()
 {
+    if (edit_)
+        return;
     if (WindowRules::refused(cfg_.codes.editCode))
         return;
     if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
@@ -246,11 +256,18 @@ void TDocWindow::btnSaveClick()
 
 void TDocWindow::btnCancelClick()
 {
-    cds_->cancelRow();
+    // Every change of the edit goes, in the header and in every lines set,
+    // and the document shown before the edit comes back.
+    const int back = session_->returnRow();
+    session_->end();
+    cds_->cancelAll();
+    for (TDocLines *l : lines_)
+        l->cds()->cancelAll();
+    if (back >= 0 && back < cds_->rowCount())
+        cds_->setRecNo(back);
     binder_->refresh();
     SetDefault();
     NewFlag = false;
-    // Lines typed during the edit are dropped with it.
     for (TDocLines *l : lines_)
         l->reload();
     updateAuditCaption();
@@ -258,6 +275,8 @@ void TDocWindow::btnCancelClick()
 
 void TDocWindow::btnDelClick()
 {
+    if (session_->refuse())
+        return;
     if (cds_->isEmpty() || text(cfg_.numberField).isEmpty()) {
         Msg::info(QStringLiteral("没有可删除的数据！"));
         return;
@@ -277,6 +296,17 @@ void TDocWindow::btnDelClick()
 
 void TDocWindow::btnAuditClick()
 {
+    if (edit_) {
+        // Where 审核 stays on in edit state the edit is stored first, with
+        // every check of 保存; elsewhere it waits for the edit to end.
+        if (!cfg_.auditUntouched) {
+            session_->refuse();
+            return;
+        }
+        btnSaveClick();
+        if (edit_)
+            return;
+    }
     if (isClosed()) {
         Msg::info(cfg_.closing.auditRefusal);
         return;
@@ -298,6 +328,8 @@ void TDocWindow::btnAuditClick()
 
 void TDocWindow::btnClosingClick()
 {
+    if (session_->refuse())
+        return;
     const QToolButton *b = bar_->button(QStringLiteral("btnClosing"));
     const bool reopen = b && b->text() == QStringLiteral("反结 &O");
     if (WindowRules::refused(reopen ? cfg_.closing.reopenCode : cfg_.closing.closeCode))
@@ -339,8 +371,8 @@ void TDocWindow::showAloneIn(QWidget *document, const QString &number)
 
 bool TDocWindow::showOnly(const QString &number)
 {
-    if (edit_)
-        btnCancelClick();
+    if (!leaveEdit())
+        return false;
     cds_->close();
     const QString sql = QStringLiteral("select * from ") + cfg_.table + QStringLiteral(" where ") + cfg_.numberField + QStringLiteral(" = ")
                         + Sql::quoted(number);
@@ -356,6 +388,8 @@ bool TDocWindow::showOnly(const QString &number)
 
 void TDocWindow::btnCopyClick()
 {
+    if (session_->refuse())
+        return;
     if (WindowRules::refused(cfg_.codes.copyCode))
         return;
     if (!cfg_.copyCopies)
@@ -375,6 +409,8 @@ void TDocWindow::btnCopyClick()
 
 void TDocWindow::btnRefreshClick()
 {
+    if (!leaveEdit())
+        return;
     if (!confirmDiscardPending(cds_))
         return;
     if (!cds_->refresh())
@@ -384,6 +420,8 @@ void TDocWindow::btnRefreshClick()
 
 void TDocWindow::btnExportClick()
 {
+    if (session_->refuse())
+        return;
     if (WindowRules::refused(cfg_.codes.exportCode))
         return;
     ExportGridToFile(grid_, cfg_.exportTitle);
@@ -471,11 +509,7 @@ void TDocWindow::setLinesState(bool edit)
         for (const QString &n : {lb.second.add, lb.second.del, lb.second.up, lb.second.down})
             if (QToolButton *b = n.isEmpty() ? nullptr : bar_->findChild<QToolButton *>(n))
                 b->setEnabled(edit);
-    if (lines_.isEmpty() && !cfg_.navigationOffInEdit)
-        return;
-    // Lines follow the current document: it cannot change while they are edited.
-    for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast"})
-        bar_->enable(QLatin1String(n), !edit);
+    // The edited document cannot change under the edit.
     grid_->setEnabled(!edit);
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 
 class DocumentSave;
+class EditSession;
 class TDocLines;
 class TMPonChick;
 
@@ -48,8 +49,6 @@ public:
         bool statesAfterPrint = false;
         // False: 复制 only checks its code (when it has one) and changes nothing.
         bool copyCopies = true;
-        // 首项 … 末项 are shut in the edit state even without lines.
-        bool navigationOffInEdit = false;
         // A print data set holding the current document alone.
         QString printDataSet;
         // The tab 查找 opens in the main window.
@@ -99,6 +98,10 @@ public:
     TgsRecNo &recNo() { return recNo_; }
     const QHash<QString, QString> &copyHolder() const { return copy_; }
     bool isEditState() const { return edit_; }
+    EditSession *session() const { return session_; }
+    // True when the shown document may be left: no edit, or the operator
+    // chose to store or drop it (保存 / 放弃 / 取消).
+    bool leaveEdit();
 
     virtual void SetDefault();
     virtual void SetEdit();
@@ -123,8 +126,8 @@ public:
     void updateAuditCaption();
     // The current document has its closing time set.
     bool isClosed() const;
-    // Leaves the edit state without storing and lists this document alone.
-    bool showOnly(const QString &number);
+    // Lists this document alone, after the operator chose what becomes of an edit.
+    virtual bool showOnly(const QString &number);
     // 显示 of a search window: the document window lists that document alone.
     static void showAloneIn(QWidget *document, const QString &number);
 
@@ -163,6 +166,7 @@ protected:
     DataGrid *grid_;
     DataBinder *binder_;
     CommandBar *bar_;
+    EditSession *session_;
     BottomBar *bottom_;
     QWidget *header_;
     SideBar *side_;

@@ -1,5 +1,9 @@
 #include "MainFrm.h"
 
+#include "EditSession.h"
+
+#include <QCloseEvent>
+
 #include "AboutUsFrm.h"
 #include "Launch.h"
 #include "Modules.h"
@@ -433,6 +437,8 @@ void TfrmMain::mniChangeOperatorClick()
 {
     if (CheckAuthority(QStringLiteral("S01M02"), true))
         return;
+    if (!leaveAllEdits())
+        return;
     hide();
     emit changeOperatorRequested();
 }
@@ -445,6 +451,28 @@ void TfrmMain::mniAboutUsClick()
 }
 
 void TfrmMain::btnCloseClick() { close(); }
+
+bool TfrmMain::leaveAllEdits()
+{
+    if (!pgcMain_)
+        return true;
+    for (int i = 0; i < pgcMain_->count(); ++i) {
+        QWidget *page = pgcMain_->widget(i);
+        if (!EditSession::leaveAll(page))
+            return false;
+    }
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *e)
+{
+    // No edit is lost with the program: each is stored or dropped as the operator chooses.
+    if (!leaveAllEdits()) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
 
 // ------------------------------------------------------------- status bar
 
@@ -546,6 +574,9 @@ void TfrmMain::OnTabClose(int index)
     if (!pgc || index < 0 || index >= pgc->count())
         return;
     QWidget *page = pgc->widget(index);
+    // An edit in the tab is stored or dropped first, as the operator chooses.
+    if (!EditSession::leaveAll(page))
+        return;
     pgc->removeTab(index);
     delete page;  // the module window goes with it; its reference clears itself
     if (pgc->count() == 0) {

@@ -20,7 +20,12 @@ class QToolButton;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
+    // Asks every edit of every tab (保存 / 放弃 / 取消); false when one stays.
+    bool leaveAllEdits();
     explicit TfrmMain(QWidget *parent = nullptr);
+protected:
+    void closeEvent(QCloseEvent *e) override;
+public:
     ~TfrmMain() override;
 
     // Makes sure the tab host "pgcMain" exists and returns it.

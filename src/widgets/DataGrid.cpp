@@ -362,8 +362,11 @@ void DataGrid::setRecordSet(RecordSet *rs)
         if (syncing_ || !cur.isValid())
             return;
         syncing_ = true;
-        rs_->setRecNo(cur.row());
+        const bool moved = rs_->setRecNo(cur.row());
         syncing_ = false;
+        // A pinned record set keeps its row: the selection goes back to it.
+        if (!moved && rs_->recNo() != cur.row())
+            QMetaObject::invokeMethod(this, [this] { onCurrentChanged(); }, Qt::QueuedConnection);
     });
     connect(rs_, &RecordSet::afterScroll, this, [this] { onCurrentChanged(); });
     connect(rs_, &RecordSet::afterReset, this, [this] {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 static QWidget *activeParent() { return QApplication::activeWindow(); }
 
@@ -19,6 +20,21 @@ bool MessageBoxSink::question(const QString &caption, const QString &text)
 void MessageBoxSink::error(const QString &caption, const QString &text) { QMessageBox::critical(activeParent(), caption, text); }
 
 void MessageBoxSink::warning(const QString &caption, const QString &text) { QMessageBox::warning(activeParent(), caption, text); }
+
+int MessageBoxSink::choose(const QString &caption, const QString &text, const QStringList &buttons, int defaultIndex, int escapeIndex)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, activeParent());
+    QVector<QAbstractButton *> made;
+    for (int i = 0; i < buttons.size(); ++i)
+        made << box.addButton(buttons[i], i == escapeIndex ? QMessageBox::RejectRole : QMessageBox::ActionRole);
+    if (defaultIndex >= 0 && defaultIndex < made.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(made[defaultIndex]));
+    if (escapeIndex >= 0 && escapeIndex < made.size())
+        box.setEscapeButton(made[escapeIndex]);
+    box.exec();
+    const int i = made.indexOf(box.clickedButton());
+    return i < 0 ? escapeIndex : i;
+}
 
 namespace Modal {
 static std::function<int(QDialog *)> &runnerRef()

@@ -12,6 +12,7 @@ public:
     bool question(const QString &caption, const QString &text) override;
     void error(const QString &caption, const QString &text) override;
     void warning(const QString &caption, const QString &text) override;
+    int choose(const QString &caption, const QString &text, const QStringList &buttons, int defaultIndex, int escapeIndex) override;
 };
 
 namespace Modal {

@@ -184,7 +184,7 @@ TEST_P(PactPayTest, AuditTwiceRestoresTheRecordAndTheCaptionFollowsTheCurrentRec
     EXPECT_FALSE(ppr()->isEditState());
 }
 
-TEST_P(PactPayTest, MovingToAnotherContractWhileAddingDiscardsTheRecord)
+TEST_P(PactPayTest, MovingToAnotherContractWhileAddingAsksFirst)
 {
     addContract(QStringLiteral("HT-1"));
     addContract(QStringLiteral("HT-2"));
@@ -195,6 +195,12 @@ TEST_P(PactPayTest, MovingToAnotherContractWhileAddingDiscardsTheRecord)
     click(pw(), "btnNewPw");
     ASSERT_TRUE(ppr()->isEditState());
 
+    // 取消 at the question: the record stays in edit on its contract.
+    EXPECT_FALSE(ppr()->load(QStringLiteral("HT-2")));
+    EXPECT_TRUE(ppr()->isEditState());
+    EXPECT_EQ(ppr()->contractNumber(), QStringLiteral("HT-1"));
+    // 放弃: both pages drop their new records.
+    messages.choices = {QStringLiteral("放弃"), QStringLiteral("放弃")};
     pages->load(QStringLiteral("HT-2"));
     EXPECT_FALSE(ppr()->isEditState());
     EXPECT_FALSE(pw()->isEditState());

@@ -201,7 +201,12 @@ TEST_P(PricingTest, TheSheetFollowsTheCurrentItem)
     TPlusChargeSheet *sheet = TPlusChargeSheet::attach(&page, &items);
     page.show();
     EXPECT_EQ(edit(sheet, "edtPP11Money")->text(), QStringLiteral("111.00"));
+    // While the sheet is edited its item stays current.
     click(sheet, "btnEditPlusCharge");
+    EXPECT_FALSE(items.next());
+    EXPECT_EQ(edit(sheet, "edtPP11Money")->text(), QStringLiteral("111.00"));
+    EXPECT_TRUE(sheet->isEditState());
+    click(sheet, "btnCancelPlusCharge");
     items.next();
     EXPECT_EQ(edit(sheet, "edtPP11Money")->text(), QStringLiteral("222.00"));
     EXPECT_FALSE(sheet->isEditState());

@@ -228,13 +228,19 @@ TEST_P(QuoteSearchTest, ShowPutsTheQuotationIntoTheQuotationWindow)
     EXPECT_EQ(q->cds()->text(QStringLiteral("QuoTitle")), QStringLiteral("别人的"));
     EXPECT_EQ(q->cds()->rowCount(), 1) << "another operator's quotation is listed alone";
 
-    // While the quotation window edits, 显示 drops the unsaved header change.
+    // While the quotation window edits, 显示 asks first: 取消 keeps the edit,
+    // 放弃 drops the unsaved header change.
     grant(QStringLiteral("Y01Y01A1B02"));
     ASSERT_TRUE(q->showDocument(QStringLiteral("BJ-OWN")));
     EXPECT_EQ(q->cds()->rowCount(), 1);
     click(q, "btnEdit");
     ASSERT_TRUE(q->isEditState());
     type(q, "edtQuoTitle", QStringLiteral("改过的主题"));
+    messages.choices = {QStringLiteral("取消")};
+    click(&w, "btnView");
+    EXPECT_TRUE(q->isEditState());
+    EXPECT_EQ(q->cds()->text(QStringLiteral("QuoACode")), QStringLiteral("BJ-OWN"));
+    messages.choices = {QStringLiteral("放弃")};
     click(&w, "btnView");
     EXPECT_FALSE(q->isEditState());
     EXPECT_EQ(q->cds()->text(QStringLiteral("QuoACode")), QStringLiteral("BJ-OTHER"));

@@ -227,10 +227,10 @@ TEST_P(QuoteTest, AClearedValidDateKeepsTheStoredDateAndOtherChangesAreStored)
 TEST_P(QuoteTest, AuditTwiceRestoresTheUnauditedDocument)
 {
     open();
-    // A number never stored cannot be audited.
+    // A document being edited is not audited before it is stored.
     click(w.get(), "btnNew");
     w->btnAuditClick();
-    EXPECT_EQ(messages.last(), QStringLiteral("单据未保存，不能审核或反审核。"));
+    EXPECT_EQ(messages.last(), QStringLiteral("当前记录正在编辑，请先保存或取消！"));
     click(w.get(), "btnCancel");
 
     const QString number = newQuote();

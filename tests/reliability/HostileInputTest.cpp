@@ -922,7 +922,7 @@ TEST_P(HostileInput, EveryLineGridAndOwnPageStoresPayloadsExactlyOrRefusesThem)
         const QString number = pact.cds()->text(QStringLiteral("QuoACode"));
         ASSERT_EQ(pact.pactPages()->payments()->contractNumber(), number);
         ASSERT_EQ(pact.pactPages()->warnings()->contractNumber(), number);
-        for (TPactPage *page : {static_cast<TPactPage *>(pact.pactPages()->payments()), static_cast<TPactPage *>(pact.pactPages()->warnings())}) {
+        for (TRecordPage *page : {static_cast<TRecordPage *>(pact.pactPages()->payments()), static_cast<TRecordPage *>(pact.pactPages()->warnings())}) {
             const int before = cases_, stored = stored_;
             walkBinder(&pact, page->binder());
             pageCases += cases_ - before;

@@ -227,14 +227,17 @@ TEST_F(EditWindowsTest, DocumentEditAuditAndCopy)
     EXPECT_TRUE(w.NewFlag);
 }
 
-TEST_F(EditWindowsTest, DocumentEditPostedOnMoveReachesTheNextSave)
+TEST_F(EditWindowsTest, DocumentEditStaysOnItsDocumentUntilSaved)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("insert into TTestDoc (DocNo,DocClient) values ('A-1','一'),('A-2','二')")));
     TestDoc w;
     w.show();
     click(&w, "btnEdit");
     type(&w, "edtDocClient", QStringLiteral("一改"));
-    click(&w, "btnNext");
+    // Navigation is shut while the document is edited; the record set refuses to move.
+    EXPECT_FALSE(button(&w, "btnNext")->isEnabled());
+    EXPECT_FALSE(w.cds()->next());
+    EXPECT_EQ(w.cds()->text(QStringLiteral("DocNo")), QStringLiteral("A-1"));
     EXPECT_EQ(stored(QStringLiteral("select DocClient from TTestDoc where DocNo='A-1'")), QStringLiteral("一"));
     click(&w, "btnSave");
     EXPECT_EQ(stored(QStringLiteral("select DocClient from TTestDoc where DocNo='A-1'")), QStringLiteral("一改"));

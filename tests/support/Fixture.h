@@ -33,6 +33,15 @@ public:
     }
     void error(const QString &c, const QString &t) override { log.push_back({QStringLiteral("error"), c, t}); }
     void warning(const QString &c, const QString &t) override { log.push_back({QStringLiteral("warning"), c, t}); }
+    int choose(const QString &c, const QString &t, const QStringList &buttons, int, int escapeIndex) override
+    {
+        log.push_back({QStringLiteral("choice"), c, t});
+        if (choices.empty())
+            return escapeIndex;
+        const int i = buttons.indexOf(choices.front());
+        choices.pop_front();
+        return i < 0 ? escapeIndex : i;
+    }
     QStringList texts() const
     {
         QStringList out;
@@ -45,6 +54,7 @@ public:
 
     std::vector<RecordedMessage> log;
     std::deque<bool> answers;  // scripted answers to questions (default: Cancel)
+    std::deque<QString> choices;  // scripted buttons of choices by caption (default: Esc)
 };
 
 // PostgreSQL reached by the test command's throwaway server (VOSSEL_PG_HOST).

@@ -1,4 +1,6 @@
-#include "PactPage.h"
+#include "RecordPage.h"
+
+#include "EditSession.h"
 
 #include "core/LoginState.h"
 #include "core/Messages.h"
@@ -69,46 +71,42 @@ void ShowEmptyGridText(DataGrid *grid, const QString &text)
         hint->follow(grid->recordSet());
 }
 
-QDateTime PactBusinessDate()
+QDateTime BusinessDay()
 {
     const QDateTime d = loginState().businessDate;
     return d.isValid() ? QDateTime(d.date(), QTime(0, 0)) : QDateTime(QDate::currentDate(), QTime(0, 0));
 }
 
-TPactPage::TPactPage(const Config &c, QWidget *parent) : QWidget(parent), cfg_(c)
+TRecordPage::TRecordPage(const Config &c, QWidget *parent) : QWidget(parent), cfg_(c)
 {
     setObjectName(QStringLiteral("pnl") + c.table);
     cds_ = new RecordSet(this, QStringLiteral("cds") + c.table);
     cds_->setTable(c.table);
     bar_ = new CommandBar(this);
     bar_->setObjectName(QStringLiteral("tlb") + c.table);
-    const struct {
-        const char *name, *caption;
-        bool separatorBefore;
-    } buttons[] = {{"btnNew", "新建 &N", false},  {"btnEdit", "编辑 &E", false}, {"btnDel", "删除 &D", false},
-                   {"btnSave", "保存 &S", false}, {"btnCancel", "取消 &C", false}, {"btnPrior", "前项 &P", true},
-                   {"btnNext", "后项 &X", false}, {"btnAudit", "审核 &A", true},  {"btnPrint", "打印 &P", true},
-                   {"btnExp", "导出 &E", true}};
-    for (const auto &b : buttons) {
-        if (!qstrcmp(b.name, "btnAudit") && c.auditorField.isEmpty())
-            continue;
-        if (b.separatorBefore)
-            bar_->addSeparator();
-        bar_->add(QLatin1String(b.name) + c.suffix, QString::fromUtf8(b.caption));
-    }
-    auto on = [this](const char *name, void (TPactPage::*fn)()) {
-        if (QToolButton *b = button(name))
-            connect(b, &QToolButton::clicked, this, [this, fn] { (this->*fn)(); });
+    session_ = new EditSession(this, cds_, QStringLiteral("当前记录尚未保存，是否保存修改？"),
+                               {[this] {
+                                    btnSaveClick();
+                                    return !edit_;
+                                },
+                                [this] { btnCancelClick(); }});
+    using C = CommandBar::Command;
+    auto cmd = [this, &c](const char *name, const char *caption, void (TRecordPage::*fn)(), bool browse, bool edit,
+                          bool separator = false) {
+        return C{QLatin1String(name) + c.suffix, QString::fromUtf8(caption), [this, fn] { (this->*fn)(); }, browse, edit, {}, separator};
     };
-    on("btnNew", &TPactPage::btnNewClick);
-    on("btnEdit", &TPactPage::btnEditClick);
-    on("btnDel", &TPactPage::btnDelClick);
-    on("btnSave", &TPactPage::btnSaveClick);
-    on("btnCancel", &TPactPage::btnCancelClick);
-    on("btnPrior", &TPactPage::btnPriorClick);
-    on("btnNext", &TPactPage::btnNextClick);
-    on("btnAudit", &TPactPage::btnAuditClick);
-    on("btnExp", &TPactPage::btnExpClick);
+    QVector<C> commands{cmd("btnNew", "新建 &N", &TRecordPage::btnNewClick, true, false),
+                        cmd("btnEdit", "编辑 &E", &TRecordPage::btnEditClick, true, false),
+                        cmd("btnDel", "删除 &D", &TRecordPage::btnDelClick, true, false),
+                        cmd("btnSave", "保存 &S", &TRecordPage::btnSaveClick, false, true),
+                        cmd("btnCancel", "取消 &C", &TRecordPage::btnCancelClick, false, true),
+                        cmd("btnPrior", "前项 &P", &TRecordPage::btnPriorClick, true, false, true),
+                        cmd("btnNext", "后项 &X", &TRecordPage::btnNextClick, true, false)};
+    if (!c.auditorField.isEmpty())
+        commands << cmd("btnAudit", "审核 &A", &TRecordPage::btnAuditClick, true, false, true);
+    commands << C{QStringLiteral("btnPrint") + c.suffix, QStringLiteral("打印 &P"), {}, true, false, {}, true}
+             << cmd("btnExp", "导出 &E", &TRecordPage::btnExpClick, true, false, true);
+    bar_->declare(commands);
 
     binder_ = new DataBinder(cds_, this);
     panel_ = new QWidget(this);
@@ -149,64 +147,68 @@ TPactPage::TPactPage(const Config &c, QWidget *parent) : QWidget(parent), cfg_(c
     }
     // Number, maker, dates and the audit fields are the program's.
     for (const QString &f : {c.numberField, c.makerField, c.dateField, c.auditorField, c.auditDateField,
-                             c.editorField, c.editDateField, QStringLiteral("QuoACode")})
+                             c.editorField, c.editDateField, c.masterField})
         if (QWidget *w = control(f))
             binder_->setAlwaysReadOnly(w);
-    connect(cds_, &RecordSet::afterScroll, this, &TPactPage::updateAuditCaption);
+    connect(cds_, &RecordSet::afterScroll, this, &TRecordPage::updateAuditCaption);
     SetDefault();
 }
 
-QToolButton *TPactPage::button(const char *name) const { return bar_->button(QLatin1String(name) + cfg_.suffix); }
+QToolButton *TRecordPage::button(const char *name) const { return bar_->button(QLatin1String(name) + cfg_.suffix); }
 
-QWidget *TPactPage::control(const QString &column) const { return binder_->control(column); }
+QWidget *TRecordPage::control(const QString &column) const { return binder_->control(column); }
 
-void TPactPage::setPrintMenu(TMPonChick *menu) { attachPrintMenu(button("btnPrint"), menu); }
+void TRecordPage::setPrintMenu(TMPonChick *menu) { attachPrintMenu(button("btnPrint"), menu); }
 
-void TPactPage::SetDefault()
+void TRecordPage::SetDefault()
 {
     edit_ = false;
-    for (const char *n : {"btnNew", "btnEdit", "btnDel", "btnPrior", "btnNext", "btnAudit", "btnPrint", "btnExp"})
-        if (QToolButton *b = button(n))
-            b->setEnabled(true);
-    button("btnSave")->setEnabled(false);
-    button("btnCancel")->setEnabled(false);
+    session_->end();
+    bar_->setEditState(false);
     binder_->setReadOnly(true);
     for (FieldForm *f : std::as_const(forms_))
         f->setEditState(false);
+    grid_->setEnabled(true);
+    emit editStateChanged(false);
 }
 
-void TPactPage::SetEdit()
+void TRecordPage::SetEdit()
 {
     edit_ = true;
-    for (const char *n : {"btnNew", "btnEdit", "btnDel", "btnPrior", "btnNext", "btnAudit", "btnPrint", "btnExp"})
-        if (QToolButton *b = button(n))
-            b->setEnabled(false);
-    button("btnSave")->setEnabled(true);
-    button("btnCancel")->setEnabled(true);
+    session_->begin(cds_->recNo());
+    bar_->setEditState(true);
     binder_->setReadOnly(false);
     for (FieldForm *f : std::as_const(forms_))
         f->setEditState(true);
+    // The edited record cannot change under the edit.
+    grid_->setEnabled(false);
+    emit editStateChanged(true);
 }
 
-void TPactPage::load(const QString &contractNumber)
+void TRecordPage::setMaster(RecordSet *master) { session_->alsoPin(master); }
+
+bool TRecordPage::load(const QString &documentNumber)
 {
-    contract_ = contractNumber;
+    if (!session_->leave())
+        return false;
+    master_ = documentNumber;
     cds_->close();
-    const QString sql = QStringLiteral("select * from ") + cfg_.table + QStringLiteral(" where QuoACode=")
-                        + Sql::quoted(contractNumber) + QStringLiteral(" order by ") + cfg_.idField;
+    const QString sql = QStringLiteral("select * from ") + cfg_.table + QStringLiteral(" where ") + cfg_.masterField + QStringLiteral("=")
+                        + Sql::quoted(documentNumber) + QStringLiteral(" order by ") + cfg_.idField;
     if (!cds_->open(sql))
         Msg::dbError(cds_->lastError());
     binder_->refresh();
     SetDefault();
     updateAuditCaption();
     emit stored();
+    return true;
 }
 
-bool TPactPage::drawNumber()
+bool TRecordPage::drawNumber()
 {
     recNo_->billDate = cds_->value(cfg_.dateField).toDateTime();
     if (!recNo_->billDate.isValid())
-        recNo_->billDate = PactBusinessDate();
+        recNo_->billDate = BusinessDay();
     QString number, error;
     if (!NewBillNoById(*recNo_, cfg_.numberingRule, number, &error)) {
         Msg::error(error.isEmpty() ? QStringLiteral("无法生成单据编号！") : error);
@@ -216,29 +218,35 @@ bool TPactPage::drawNumber()
     return true;
 }
 
-void TPactPage::btnNewClick()
+void TRecordPage::btnNewClick()
 {
-    if (contract_.isEmpty() || !cds_->isOpen())
+    if (edit_ || master_.isEmpty() || !cds_->isOpen())
         return;
-    // Records of a contract that was never stored would be left behind when
-    // its number is redrawn at save or the new contract is cancelled.
-    if (!RecordExists(QStringLiteral("TQuo"), QStringLiteral("QuoACode"), contract_)) {
+    // Records of a document that was never stored would be left behind when
+    // its number is redrawn at save or the new document is cancelled.
+    if (!RecordExists(cfg_.masterTable, cfg_.masterField, master_)) {
         Msg::info(cfg_.unsavedRefusal);
         return;
     }
     SetEdit();
     cds_->append();
-    cds_->setValue(QStringLiteral("QuoACode"), contract_);
-    cds_->setValue(cfg_.dateField, PactBusinessDate());
-    drawNumber();
+    cds_->setValue(cfg_.masterField, master_);
+    cds_->setValue(cfg_.dateField, BusinessDay());
+    // A record is never started without its number.
+    if (!drawNumber()) {
+        btnCancelClick();
+        return;
+    }
     cds_->setValue(cfg_.makerField, loginState().operatorName);
     presetNew();
     binder_->refresh();
     updateAuditCaption();
 }
 
-void TPactPage::btnEditClick()
+void TRecordPage::btnEditClick()
 {
+    if (edit_)
+        return;
     if (cds_->isEmpty() || cds_->text(cfg_.numberField).isEmpty()) {
         Msg::info(cfg_.editRefusal);
         return;
@@ -246,11 +254,11 @@ void TPactPage::btnEditClick()
     SetEdit();
     if (!cfg_.editorField.isEmpty()) {
         cds_->setValue(cfg_.editorField, loginState().operatorName);
-        cds_->setValue(cfg_.editDateField, PactBusinessDate());
+        cds_->setValue(cfg_.editDateField, BusinessDay());
     }
 }
 
-void TPactPage::btnSaveClick()
+void TRecordPage::btnSaveClick()
 {
     if (!edit_)
         return;
@@ -266,16 +274,23 @@ void TPactPage::btnSaveClick()
     emit stored();
 }
 
-void TPactPage::btnCancelClick()
+void TRecordPage::btnCancelClick()
 {
-    cds_->cancelRow();
+    // Every pending change of the page goes; the record shown before comes back.
+    const int back = session_->returnRow();
+    session_->end();
+    cds_->cancelAll();
+    if (back >= 0 && back < cds_->rowCount())
+        cds_->setRecNo(back);
     binder_->refresh();
     SetDefault();
     updateAuditCaption();
 }
 
-void TPactPage::btnDelClick()
+void TRecordPage::btnDelClick()
 {
+    if (session_->refuse())
+        return;
     if (cds_->isEmpty() || cds_->text(cfg_.numberField).isEmpty())
         return;
     if (!Msg::ask(WindowRules::deleteQuestion()))
@@ -287,13 +302,15 @@ void TPactPage::btnDelClick()
     emit stored();
 }
 
-void TPactPage::btnAuditClick()
+void TRecordPage::btnAuditClick()
 {
+    if (session_->refuse())
+        return;
     if (cfg_.auditorField.isEmpty() || cds_->isEmpty() || cds_->text(cfg_.numberField).isEmpty())
         return;
     const bool audited = !cds_->text(cfg_.auditorField).isEmpty();
     cds_->setValue(cfg_.auditorField, audited ? QVariant() : QVariant(loginState().operatorName));
-    cds_->setValue(cfg_.auditDateField, audited ? QVariant() : QVariant(PactBusinessDate()));
+    cds_->setValue(cfg_.auditDateField, audited ? QVariant() : QVariant(BusinessDay()));
     if (!reportApply(cds_))
         cds_->cancelRow();  // not marked in memory only
     binder_->refresh();
@@ -301,11 +318,15 @@ void TPactPage::btnAuditClick()
     emit stored();
 }
 
-void TPactPage::btnPriorClick() { cds_->prior(); }
-void TPactPage::btnNextClick() { cds_->next(); }
-void TPactPage::btnExpClick() { ExportGridToFile(grid_, cfg_.exportTitle, true); }
+void TRecordPage::btnPriorClick() { cds_->prior(); }
+void TRecordPage::btnNextClick() { cds_->next(); }
+void TRecordPage::btnExpClick()
+{
+    if (!session_->refuse())
+        ExportGridToFile(grid_, cfg_.exportTitle, true);
+}
 
-void TPactPage::updateAuditCaption()
+void TRecordPage::updateAuditCaption()
 {
     if (QToolButton *b = button("btnAudit"))
         b->setText(!cds_->isEmpty() && !cds_->text(cfg_.auditorField).isEmpty() ? QStringLiteral("反审 &A")

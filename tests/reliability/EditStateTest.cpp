@@ -1,0 +1,589 @@
+// An edit belongs to one document: every document window and every page
+// with a toolbar of its own is edited, and each way of leaving the edit is
+// tried. Afterwards no other stored row has changed, and the edited document
+// is still in edit with what was typed, or stored whole, or dropped whole,
+// as the person chose at the question.
+#include "WindowDriver.h"
+#include "contract/PactFixture.h"
+#include "contract/PactFrm.h"
+#include "contract/PactPAndRsPage.h"
+#include "contract/PactPages.h"
+#include "contract/PactWarningPage.h"
+#include "contract/SeachPactFrm.h"
+#include "core/RecordSet.h"
+#include "finance/Entries.h"
+#include "finance/PayAndRecFrm.h"
+#include "quotation/QuoteFrm.h"
+#include "registers/ContactLetterFrm.h"
+#include "registers/Entries.h"
+#include "registers/LeaveFrm.h"
+#include "registers/PrivateCarFrm.h"
+#include "registers/SendFrm.h"
+#include "registers/TravelFrm.h"
+#include "shell/CommandBar.h"
+#include "shell/DocLines.h"
+#include "shell/EditSession.h"
+#include "shell/MainFrm.h"
+#include "shell/RecordPage.h"
+#include "widgets/DataGrid.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolButton>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString EditRefusal = QStringLiteral("当前记录正在编辑，请先保存或取消！");
+
+// Types into a bound control as a person would: a line, a memo or the text of an editable list.
+void enterText(QWidget *w, const QString &control, const QString &text)
+{
+    if (auto *c = w->findChild<QComboBox *>(control)) {
+        ASSERT_TRUE(c->isEnabled()) << control.toStdString();
+        if (c->isEditable()) {
+            c->setEditText(text);
+            return;
+        }
+        // A closed list refills when it gets the focus, then takes the entry.
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(c, &in);
+        const int i = c->findText(text);
+        ASSERT_GE(i, 0) << control.toStdString() << " lacks " << text.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    } else if (auto *m = w->findChild<QPlainTextEdit *>(control)) {
+        ASSERT_FALSE(m->isReadOnly()) << control.toStdString();
+        m->setPlainText(text);
+    } else if (auto *e = w->findChild<QLineEdit *>(control)) {
+        ASSERT_FALSE(e->isReadOnly()) << control.toStdString();
+        e->selectAll();
+        // One key event carrying the whole text, as an input method commits Chinese.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(e, &press);
+    } else {
+        FAIL() << "no control " << control.toStdString();
+    }
+}
+
+QString shownText(QWidget *w, const QString &control)
+{
+    if (auto *c = w->findChild<QComboBox *>(control))
+        return c->currentText();
+    if (auto *m = w->findChild<QPlainTextEdit *>(control))
+        return m->toPlainText();
+    if (auto *e = w->findChild<QLineEdit *>(control))
+        return e->text();
+    return QString();
+}
+
+struct Fill {
+    const char *control, *value;
+};
+
+// A click on a row of a grid (the selection moves; the record set may refuse).
+void clickRow(DataGrid *g, int row)
+{
+    QTableView *v = g->view();
+    v->setCurrentIndex(v->model()->index(row, 0));
+    QCoreApplication::processEvents();
+}
+
+// A click on a toolbar button, enabled or not (a disabled one does nothing).
+void press(QWidget *w, const char *name)
+{
+    auto *b = w->findChild<QToolButton *>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+    QCoreApplication::processEvents();
+}
+
+// A document window: how to make it, what to type so it can be stored, the
+// tables its documents live in (by the column holding the number).
+struct DocCase {
+    const char *name;
+    std::function<TDocWindow *()> make;
+    QString numberField;
+    QVector<QPair<QString, QString>> tables;
+    QVector<Fill> fills;
+    QString typed;  // the control the walk types into (its column after the prefix)
+    bool auditSaves = false;  // 审核 stays on in edit state and stores the edit first
+};
+
+const QVector<DocCase> &docCases()
+{
+    static const QVector<DocCase> all{
+        {"货物寄送", [] { return new TfrmSend; }, "SendCode", {{"TSend", "SendCode"}},
+         {{"cbbSendType", "文件"}, {"edtSendGoods", "样品两箱"}, {"cbbSendComp", "顺丰速运"}, {"edtSendNo", "SF1234567890"},
+          {"cbbSendSjComp", "恒远机电"}},
+         "edtSendGoods"},
+        {"用车登记", [] { return new TfrmPrivateCar; }, "PCarCode", {{"TPrivateCar", "PCarCode"}},
+         {{"cbbPCarType", "公务用车"}, {"cbbPCarPlate", "粤B12345"}}, "cbbPCarPlate", true},
+        {"请假登记", [] { return new TfrmLeave; }, "LCode", {{"TLeave", "LCode"}},
+         {{"edtLCardID", "E001"}, {"edtLName", "李明"}, {"memLSubject", "回乡探亲"}, {"cbbLType", "事假"}}, "memLSubject"},
+        {"出差申请", [] { return new TfrmTravel; }, "TCode", {{"TTravel", "TCode"}},
+         {{"edtTCardID", "E002"}, {"edtTName", "周静"}, {"memTSubject", "拜访客户"}, {"cbbTType", "国内出差"}}, "memTSubject"},
+        {"联络函件", [] { return new TfrmContactLetter; }, "CLCode", {{"TContactLetter", "CLCode"}},
+         {{"memCLTheme", "交货安排"}, {"memCLSubject", "请安排本周交货"}, {"cbbCLType", "内部联络"}}, "memCLTheme"},
+        {"收支登记", [] { return new TfrmPayAndRec; }, "PrCode", {{"TPayAndRec", "PrCode"}, {"TPayAndRecs", "PrCode"}},
+         {{"cbbPrComp", "恒远机电"}, {"cbbPrType", "货款"}, {"cbbPrResponsiDept", "财务部"}}, "edtPrBankName"},
+        {"报价", [] { return new TfrmQuote; }, "QuoACode", {{"TQuo", "QuoACode"}, {"TQuos", "QuosACode"}},
+         {{"cbbClientName", "华东机电"}, {"cbbQuoType", "内销报价"}}, "edtQuoTitle"},
+        {"合同", [] { return new TfrmPact; }, "QuoACode", {{"TQuo", "QuoACode"}, {"TQuos", "QuosACode"}},
+         {{"cbbClientName", "华东机电"}, {"cbbQuoType", "销售合同"}}, "edtQuoTitle"},
+    };
+    return all;
+}
+
+enum class Outcome { Kept, Stored, Dropped };
+
+// Every row of the document's tables as text, by document number.
+using Snapshot = std::map<QString, QStringList>;
+Snapshot snapshot(const QVector<QPair<QString, QString>> &tables)
+{
+    Snapshot out;
+    for (const auto &t : tables) {
+        auto q = db().select(QStringLiteral("select * from ") + t.first);
+        EXPECT_TRUE(q) << db().lastError().toStdString();
+        if (!q)
+            continue;
+        while (q->next()) {
+            QStringList parts{t.first};
+            for (int i = 0; i < q->record().count(); ++i)
+                parts << (q->value(i).isNull() ? QStringLiteral("<null>") : q->value(i).toString());
+            out[q->value(t.second).toString()] << parts.join(QLatin1Char('|'));
+        }
+    }
+    for (auto &e : out)
+        e.second.sort();
+    return out;
+}
+
+class EditStateTest : public PactTest {
+protected:
+    void SetUp() override
+    {
+        PactTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        loginState().operatorDept = QStringLiteral("财务部");
+        // Every command of every window is granted: the walk is about the edit, not the rights.
+        exec(QStringLiteral("insert into DicAuthoritys (UserCode,AuthorityID,Authoritied,AuthorityCode,AuthorityName) select ")
+             + Sql::quoted(loginState().operatorCode)
+             + QStringLiteral(",AuthorityID,2,AuthorityCode,AuthorityName from DicAuthority where AuthorityCode not in "
+                              "('S03B02B08','S03B03B08') and AuthorityID not in (select AuthorityID from DicAuthoritys where UserCode=")
+             + Sql::quoted(loginState().operatorCode) + QStringLiteral(")"));
+        Registers::registerEntries();
+        Finance::registerEntries();
+        addPartner(QStringLiteral("KH-1"), QStringLiteral("华东机电"), QStringLiteral("客户"));
+        exec(QStringLiteral("insert into DicOther (OtherType,OtherName) values ('合同类别','销售合同'),('报价类别','内销报价')"));
+    }
+    void TearDown() override
+    {
+        Modal::setRunner(nullptr);
+        PactTest::TearDown();
+    }
+    static std::unique_ptr<TDocWindow> shown(const DocCase &c)
+    {
+        std::unique_ptr<TDocWindow> w(c.make());
+        w->resize(1400, 900);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+    static void fill(QWidget *w, const DocCase &c)
+    {
+        for (const Fill &f : c.fills) {
+            const QString name = QLatin1String(f.control);
+            if (name == QLatin1String("cbbQuoType")) {
+                chooseIn(w, f.control, QString::fromUtf8(f.value));
+                continue;
+            }
+            enterText(w, name, QString::fromUtf8(f.value));
+        }
+    }
+    // Stores a new document through the window; returns its number.
+    QString storeNew(TDocWindow *w, const DocCase &c, const QString &typed)
+    {
+        click(w, "btnNew");
+        EXPECT_TRUE(w->isEditState()) << messages.last().toStdString();
+        fill(w, c);
+        enterText(w, c.typed, typed);
+        click(w, "btnSave");
+        EXPECT_FALSE(w->isEditState()) << messages.last().toStdString();
+        return w->cds()->text(c.numberField);
+    }
+    static bool locateRow(TDocWindow *w, const DocCase &c, const QString &number)
+    {
+        return w->cds()->locate(c.numberField, number);
+    }
+};
+
+// What the walk does to a document in edit; the answer the person gives
+// to the question, and what must become of the edit.
+struct Way {
+    const char *name;
+    std::function<void(TDocWindow *, const DocCase &, const QString &other)> run;
+    QString answer;  // button chosen at the question (empty: none asked, or Esc)
+    Outcome outcome;
+};
+
+QVector<Way> ways()
+{
+    auto nav = [](const char *button) {
+        return [button](TDocWindow *w, const DocCase &, const QString &) { press(w, button); };
+    };
+    auto show = [](TDocWindow *w, const DocCase &, const QString &other) { TDocWindow::showAloneIn(w, other); };
+    auto command = [](const char *name) {
+        return [name](TDocWindow *w, const DocCase &, const QString &) { w->bar()->trigger(QLatin1String(name)); };
+    };
+    return {
+        {"list click", [](TDocWindow *w, const DocCase &c, const QString &other) {
+             const int row = [&] {
+                 for (int r = 0; r < w->cds()->rowCount(); ++r)
+                     if (w->cds()->value(r, c.numberField).toString() == other)
+                         return r;
+                 return -1;
+             }();
+             ASSERT_GE(row, 0);
+             clickRow(w->grid(), row);
+         }, {}, Outcome::Kept},
+        {"首项", nav("btnFirst"), {}, Outcome::Kept},
+        {"末项", nav("btnLast"), {}, Outcome::Kept},
+        {"前项 by command", command("btnPrior"), {}, Outcome::Kept},
+        {"刷新", command("btnRefresh"), {}, Outcome::Kept},
+        {"新建 again", command("btnNew"), {}, Outcome::Kept},
+        {"复制", command("btnCopy"), {}, Outcome::Kept},
+        {"删除", command("btnDel"), {}, Outcome::Kept},
+        {"导出", command("btnExport"), {}, Outcome::Kept},
+        {"显示, 取消", show, QStringLiteral("取消"), Outcome::Kept},
+        {"显示, 放弃", show, QStringLiteral("放弃"), Outcome::Dropped},
+        {"显示, 保存", show, QStringLiteral("保存"), Outcome::Stored},
+        {"关闭, 取消", [](TDocWindow *w, const DocCase &, const QString &) { EditSession::leaveAll(w); }, QStringLiteral("取消"),
+         Outcome::Kept},
+        {"取消", nav("btnCancel"), {}, Outcome::Dropped},
+    };
+}
+
+class EditStateWalk : public EditStateTest {};
+
+TEST_P(EditStateWalk, EveryWayOfLeavingAnEditKeepsStoresOrDropsItWhole)
+{
+    ModalScript modal;  // exports and other dialogs are closed unanswered
+    for (const DocCase &c : docCases()) {
+        SCOPED_TRACE(c.name);
+        QString other, edited;
+        {
+            auto w = shown(c);
+            other = storeNew(w.get(), c, QStringLiteral("另一份单据"));
+            edited = storeNew(w.get(), c, QStringLiteral("原来的内容"));
+            ASSERT_FALSE(other.isEmpty());
+            ASSERT_NE(other, edited);
+        }
+        for (const bool fresh : {false, true}) {
+            for (const Way &way : ways()) {
+                SCOPED_TRACE(std::string(fresh ? "new document, " : "stored document, ") + way.name);
+                const Snapshot before = snapshot(c.tables);
+                auto w = shown(c);
+                QString number = edited;
+                if (fresh) {
+                    click(w.get(), "btnNew");
+                    ASSERT_TRUE(w->isEditState());
+                    fill(w.get(), c);
+                    number = w->cds()->text(c.numberField);
+                } else {
+                    ASSERT_TRUE(locateRow(w.get(), c, edited));
+                    click(w.get(), "btnEdit");
+                    ASSERT_TRUE(w->isEditState()) << messages.last().toStdString();
+                }
+                const QString typed = QStringLiteral("编辑中的内容");
+                enterText(w.get(), c.typed, typed);
+                messages.clear();
+                if (!way.answer.isEmpty())
+                    messages.choices.push_back(way.answer);
+                way.run(w.get(), c, other);
+                QCoreApplication::processEvents();
+                messages.choices.clear();
+                const Snapshot after = snapshot(c.tables);
+                switch (way.outcome) {
+                case Outcome::Kept:
+                    EXPECT_TRUE(w->isEditState());
+                    EXPECT_EQ(shownText(w.get(), c.typed), typed);
+                    EXPECT_EQ(w->cds()->text(c.numberField), number);
+                    EXPECT_EQ(after, before);
+                    for (const RecordedMessage &m : messages.log)
+                        EXPECT_TRUE(m.text == EditRefusal || m.kind == QLatin1String("choice")) << m.text.toStdString();
+                    click(w.get(), "btnCancel");
+                    EXPECT_FALSE(w->isEditState());
+                    EXPECT_EQ(snapshot(c.tables), before);
+                    break;
+                case Outcome::Dropped:
+                    EXPECT_FALSE(w->isEditState());
+                    EXPECT_EQ(after, before);
+                    break;
+                case Outcome::Stored: {
+                    EXPECT_FALSE(w->isEditState()) << messages.last().toStdString();
+                    // Only the edited document changed, and it holds what was typed.
+                    Snapshot rest = after;
+                    Snapshot was = before;
+                    ASSERT_EQ(rest.count(number), 1u) << number.toStdString();
+                    const QString column = c.typed.mid(3);
+                    EXPECT_EQ(stored(QStringLiteral("select ") + column + QStringLiteral(" from ") + c.tables.first().first
+                                     + QStringLiteral(" where ") + c.numberField + QLatin1Char('=') + Sql::quoted(number)),
+                              typed);
+                    rest.erase(number);
+                    was.erase(number);
+                    EXPECT_EQ(rest, was);
+                    // The next way starts from the stored text again.
+                    if (!fresh)
+                        exec(QStringLiteral("update ") + c.tables.first().first + QStringLiteral(" set ") + column
+                             + QStringLiteral("='原来的内容' where ") + c.numberField + QLatin1Char('=') + Sql::quoted(number));
+                    else
+                        for (const auto &t : c.tables)
+                            exec(QStringLiteral("delete from ") + t.first + QStringLiteral(" where ") + t.second + QLatin1Char('=')
+                                 + Sql::quoted(number));
+                    break;
+                }
+                }
+            }
+        }
+    }
+}
+
+// 审核 while editing: refused with a message, or (where it stays on in edit
+// state) stored with every check of 保存 first; a half-typed document is never audited.
+TEST_P(EditStateWalk, AuditDuringAnEditNeverStoresAHalfTypedDocument)
+{
+    for (const DocCase &c : docCases()) {
+        SCOPED_TRACE(c.name);
+        auto w = shown(c);
+        const QString other = storeNew(w.get(), c, QStringLiteral("另一份单据"));
+        const Snapshot before = snapshot(c.tables);
+        click(w.get(), "btnNew");
+        ASSERT_TRUE(w->isEditState());
+        // The required fields are left empty.
+        messages.clear();
+        w->btnAuditClick();
+        EXPECT_TRUE(w->isEditState());
+        EXPECT_EQ(snapshot(c.tables), before);
+        ASSERT_FALSE(messages.log.empty());
+        if (!c.auditSaves)
+            EXPECT_EQ(messages.last(), EditRefusal);
+        else
+            EXPECT_NE(messages.last(), EditRefusal);  // the required-field message of 保存
+        click(w.get(), "btnCancel");
+        // The cancelled document is not stored by a later audit or delete of another.
+        ASSERT_TRUE(locateRow(w.get(), c, other));
+        click(w.get(), "btnAudit");
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + c.tables.first().first), int(before.size()));
+        if (c.auditSaves) {
+            // Filled in, 审核 in edit state stores the document and then audits it.
+            click(w.get(), "btnNew");
+            fill(w.get(), c);
+            const QString number = w->cds()->text(c.numberField);
+            click(w.get(), "btnAudit");
+            EXPECT_FALSE(w->isEditState()) << messages.last().toStdString();
+            EXPECT_EQ(count(QStringLiteral("select count(*) from ") + c.tables.first().first + QStringLiteral(" where ") + c.numberField
+                            + QStringLiteral("=") + Sql::quoted(w->cds()->text(c.numberField))),
+                      1);
+            EXPECT_FALSE(w->cds()->text(QStringLiteral("PCarAuditor")).isEmpty());
+            (void)number;
+        }
+    }
+}
+
+// An audited document is never changed by an edit of another, and a number
+// that cannot be drawn leaves the window in browse state with nothing stored.
+TEST_P(EditStateWalk, AuditedDocumentStaysAndAFailedDrawStoresNothing)
+{
+    for (const DocCase &c : docCases()) {
+        SCOPED_TRACE(c.name);
+        auto w = shown(c);
+        const QString audited = storeNew(w.get(), c, QStringLiteral("已审核的单据"));
+        click(w.get(), "btnAudit");
+        const QString draft = storeNew(w.get(), c, QStringLiteral("草稿"));
+        const Snapshot before = snapshot(c.tables);
+        ASSERT_TRUE(locateRow(w.get(), c, draft));
+        click(w.get(), "btnEdit");
+        ASSERT_TRUE(w->isEditState());
+        for (int r = 0; r < w->cds()->rowCount(); ++r)
+            if (w->cds()->value(r, c.numberField).toString() == audited)
+                clickRow(w->grid(), r);
+        EXPECT_EQ(w->cds()->text(c.numberField), draft);
+        enterText(w.get(), c.typed, QStringLiteral("改过的草稿"));
+        click(w.get(), "btnSave");
+        ASSERT_FALSE(w->isEditState()) << messages.last().toStdString();
+        Snapshot after = snapshot(c.tables);
+        EXPECT_EQ(after[audited], before.at(audited));
+        EXPECT_NE(after[draft], before.at(draft));
+
+    }
+    // No rule to draw a number from: 新建 says so and stays in browse state,
+    // and 保存 has nothing to store.
+    exec(QStringLiteral("delete from DicBill"));
+    for (const DocCase &c : docCases()) {
+        SCOPED_TRACE(c.name);
+        auto w = shown(c);
+        const Snapshot stored = snapshot(c.tables);
+        messages.clear();
+        click(w.get(), "btnNew");
+        EXPECT_FALSE(w->isEditState());
+        EXPECT_FALSE(messages.log.empty());
+        press(w.get(), "btnSave");
+        EXPECT_EQ(snapshot(c.tables), stored);
+    }
+}
+
+// A contract in edit keeps all its lines when another contract is shown from 合同查询.
+TEST_P(EditStateTest, ContractKeepsItsLinesWhenAnotherIsShownFromTheSearch)
+{
+    const DocCase &c = docCases().last();
+    auto w = std::unique_ptr<TfrmPact>(static_cast<TfrmPact *>(c.make()));
+    w->resize(1400, 900);
+    w->show();
+    QCoreApplication::processEvents();
+    click(w.get(), "btnNew");
+    fill(w.get(), c);
+    click(w.get(), "btnSave");
+    const QString other = w->cds()->text(QStringLiteral("QuoACode"));
+    exec(QStringLiteral("insert into TQuos (QuosACode,ItemID,QuosShowID,QuosGoodsName,QuosPrice,QuosNumber) values (") + Sql::quoted(other)
+         + QStringLiteral(",0,1,'另一合同的项目',5,1)"));
+    click(w.get(), "btnNew");
+    fill(w.get(), c);
+    click(w.get(), "btnSave");
+    const QString mine = w->cds()->text(QStringLiteral("QuoACode"));
+    exec(QStringLiteral("insert into TQuos (QuosACode,ItemID,QuosShowID,QuosGoodsName,QuosPrice,QuosNumber) values (") + Sql::quoted(mine)
+         + QStringLiteral(",0,1,'我的项目',7,2)"));
+    w->showOnly(mine);
+    click(w.get(), "btnEdit");
+    ASSERT_TRUE(w->isEditState());
+    TfrmSeachPact search;
+    search.resize(1400, 900);
+    search.show();
+    // Cancelled at the question: the edit goes on, nothing moved.
+    messages.choices.push_back(QStringLiteral("取消"));
+    search.config().showDocument(w.get(), other);
+    EXPECT_TRUE(w->isEditState());
+    EXPECT_EQ(w->cds()->text(QStringLiteral("QuoACode")), mine);
+    // Stored: both contracts keep their own lines.
+    messages.choices.push_back(QStringLiteral("保存"));
+    search.config().showDocument(w.get(), other);
+    EXPECT_FALSE(w->isEditState()) << messages.last().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TQuos where QuosACode=") + Sql::quoted(mine)), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TQuos where QuosACode=") + Sql::quoted(other)), 1);
+    EXPECT_EQ(stored(QStringLiteral("select QuosGoodsName from TQuos where QuosACode=") + Sql::quoted(mine)), QStringLiteral("我的项目"));
+}
+
+// The contract's pages: while a record is new or edited neither the page's
+// list nor the contract moves, 取消 gives every change back, and a
+// cancelled record is never stored by a later 保存, 删除 or 审核.
+TEST_P(EditStateTest, ContractPagesKeepTheirEditOnTheirRecord)
+{
+    const DocCase &c = docCases().last();
+    auto w = std::unique_ptr<TfrmPact>(static_cast<TfrmPact *>(c.make()));
+    w->resize(1400, 900);
+    w->show();
+    QCoreApplication::processEvents();
+    QStringList contracts;
+    for (int i = 0; i < 2; ++i) {
+        click(w.get(), "btnNew");
+        fill(w.get(), c);
+        click(w.get(), "btnSave");
+        ASSERT_FALSE(w->isEditState()) << messages.last().toStdString();
+        contracts << w->cds()->text(QStringLiteral("QuoACode"));
+    }
+    for (TRecordPage *page : {static_cast<TRecordPage *>(w->pactPages()->payments()), static_cast<TRecordPage *>(w->pactPages()->warnings())}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        const QString table = page->cds()->table();
+        const QString suffix = page->findChild<QToolButton *>(QStringLiteral("btnNewPpr")) ? QStringLiteral("Ppr") : QStringLiteral("Pw");
+        auto pageClick = [&](const char *name) { click(page, (QLatin1String(name) + suffix).toLatin1().constData()); };
+        const QString contract = w->cds()->text(QStringLiteral("QuoACode"));
+        // Two stored records on this contract.
+        for (int i = 0; i < 2; ++i) {
+            pageClick("btnNew");
+            ASSERT_TRUE(page->isEditState());
+            pageClick("btnSave");
+            ASSERT_FALSE(page->isEditState()) << messages.last().toStdString();
+        }
+        const int stored = count(QStringLiteral("select count(*) from ") + table);
+        ASSERT_EQ(page->cds()->rowCount(), 2);
+        // 新建, a click on the other record, on another contract, 前项: the new record stays current.
+        pageClick("btnNew");
+        ASSERT_TRUE(page->isEditState());
+        const int fresh = page->cds()->recNo();
+        clickRow(page->grid(), 0);
+        EXPECT_EQ(page->cds()->recNo(), fresh);
+        press(page, (QStringLiteral("btnPrior") + suffix).toLatin1().constData());
+        EXPECT_EQ(page->cds()->recNo(), fresh);
+        const int contractRow = w->cds()->recNo();
+        clickRow(w->grid(), contractRow == 0 ? 1 : 0);
+        press(w.get(), "btnFirst");
+        press(w.get(), "btnLast");
+        EXPECT_EQ(w->cds()->text(QStringLiteral("QuoACode")), contract);
+        EXPECT_EQ(page->contractNumber(), contract);
+        // 取消: nothing of it is stored later.
+        pageClick("btnCancel");
+        EXPECT_FALSE(page->isEditState());
+        EXPECT_EQ(page->cds()->rowCount(), 2);
+        EXPECT_FALSE(page->cds()->hasPending());
+        page->cds()->first();
+        pageClick("btnEdit");
+        pageClick("btnSave");
+        EXPECT_FALSE(page->isEditState()) << messages.last().toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + table), stored);
+        // 编辑, then the contract's 显示 of the other contract with 放弃: the record is as stored.
+        pageClick("btnEdit");
+        ASSERT_TRUE(page->isEditState());
+        messages.choices.push_back(QStringLiteral("取消"));
+        EXPECT_FALSE(w->showOnly(contracts.first() == contract ? contracts.last() : contracts.first()));
+        EXPECT_TRUE(page->isEditState());
+        messages.choices.push_back(QStringLiteral("放弃"));
+        EXPECT_TRUE(w->showOnly(contract));
+        EXPECT_FALSE(page->isEditState());
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + table), stored);
+    }
+}
+
+// The main window asks before a tab with an edit closes, before the program
+// ends and before the operator changes.
+TEST_P(EditStateTest, MainWindowAsksBeforeAnEditIsClosedAway)
+{
+    grant(QStringLiteral("O02Y02A1"));
+    TfrmMain main;
+    main.show();
+    ASSERT_TRUE(main.openModule(QStringLiteral("TsSend"), false));
+    auto *w = qobject_cast<TDocWindow *>(main.moduleWindow(QStringLiteral("TfrmSend")));
+    ASSERT_NE(w, nullptr);
+    const DocCase &c = docCases().first();
+    click(w, "btnNew");
+    fill(w, c);
+    const QString number = w->cds()->text(QStringLiteral("SendCode"));
+    messages.choices = {QStringLiteral("取消")};
+    main.OnTabClose(0);
+    ASSERT_EQ(main.pgcMain()->count(), 1);
+    EXPECT_TRUE(w->isEditState());
+    messages.choices = {QStringLiteral("取消")};
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    bool changed = false;
+    QObject::connect(&main, &TfrmMain::changeOperatorRequested, [&] { changed = true; });
+    messages.choices = {QStringLiteral("取消")};
+    main.mniChangeOperatorClick();
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(w->isEditState());
+    // 保存 at the tab's close stores the document whole, then the tab goes.
+    messages.choices = {QStringLiteral("保存")};
+    main.OnTabClose(0);
+    EXPECT_EQ(main.pgcMain(), nullptr);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TSend where SendCode=") + Sql::quoted(number)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EditStateWalk, VOSSEL_ENGINES);
+INSTANTIATE_TEST_SUITE_P(Engines, EditStateTest, VOSSEL_ENGINES);
+
+}  // namespace
