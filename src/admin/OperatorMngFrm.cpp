@@ -1,5 +1,7 @@
 #include "OperatorMngFrm.h"
 
+#include "shell/EditSession.h"
+
 #include "core/Cipher.h"
 #include "core/Database.h"
 #include "core/KernelUnit.h"
@@ -113,13 +115,26 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
     p.bar = new CommandBar(host);
     p.bar->setObjectName(p.role ? QStringLiteral("tlbRole") : QStringLiteral("tlbOperator"));
     auto add = [&](const char *name, const char *caption) { return p.bar->add(QLatin1String(name) + suffix, QString::fromUtf8(caption)); };
-    QToolButton *bNew = add("btnNew", "新建 &N");
-    QToolButton *bEdit = add("btnEdit", "编辑 &E");
-    QToolButton *bDel = add("btnDel", "删除 &D");
-    QToolButton *bSelect = add("btnSelect", "选择 &K");
-    QToolButton *bSave = add("btnSave", "保存 &S");
-    QToolButton *bCancel = add("btnCancel", "取消 &U");
-    QToolButton *bClose = add("btnClose", "关闭 &C");
+    using C = CommandBar::Command;
+    auto cmd = [&](const char *name, const char *caption, std::function<void()> fn, bool browse, bool edit) {
+        return C{QLatin1String(name) + suffix, QString::fromUtf8(caption), std::move(fn), browse, edit};
+    };
+    p.bar->declare({cmd("btnNew", "新建 &N", [this, &p] { btnNewClick(p); }, true, false),
+                    cmd("btnEdit", "编辑 &E", [this, &p] { btnEditClick(p); }, true, false),
+                    cmd("btnDel", "删除 &D", [this, &p] { btnDelClick(p); }, true, false),
+                    cmd("btnSelect", "选择 &K", [this, &p] { btnEditClick(p); }, false, true),
+                    cmd("btnSave", "保存 &S", [this, &p] { btnSaveClick(p); }, false, true),
+                    cmd("btnCancel", "取消 &U", [this, &p] { btnCancelClick(p); }, false, true),
+                    cmd("btnClose", "关闭 &C", [this] { btnCloseClick(); }, true, true)});
+    QToolButton *bSelect = p.bar->button(QStringLiteral("btnSelect") + suffix);
+    // While an operator or role is edited it stays the current one; leaving asks first.
+    p.session = new EditSession(host, p.cds, p.role ? QStringLiteral("当前角色尚未保存，是否保存修改？")
+                                                    : QStringLiteral("当前操作员尚未保存，是否保存修改？"),
+                                {[this, &p] {
+                                     btnSaveClick(p);
+                                     return !p.edit;
+                                 },
+                                 [this, &p] { btnCancelClick(p); }});
     auto *selectMenu = new QMenu(bSelect);
     QAction *all = selectMenu->addAction(QStringLiteral("全选"));
     all->setObjectName(QStringLiteral("mniSelectAll") + suffix);
@@ -139,13 +154,6 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
         connect(bRefresh, &QToolButton::clicked, this, [this, &p] { writeTreeToWorkingCopy(p); });
         connect(bRead, &QToolButton::clicked, this, [this, &p] { loadTree(p); });
     }
-    connect(bNew, &QToolButton::clicked, this, [this, &p] { btnNewClick(p); });
-    connect(bEdit, &QToolButton::clicked, this, [this, &p] { btnEditClick(p); });
-    connect(bSelect, &QToolButton::clicked, this, [this, &p] { btnEditClick(p); });
-    connect(bDel, &QToolButton::clicked, this, [this, &p] { btnDelClick(p); });
-    connect(bSave, &QToolButton::clicked, this, [this, &p] { btnSaveClick(p); });
-    connect(bCancel, &QToolButton::clicked, this, [this, &p] { btnCancelClick(p); });
-    connect(bClose, &QToolButton::clicked, this, [this] { btnCloseClick(); });
     connect(all, &QAction::triggered, this, [this, &p] { setAll(p, 2); });
     connect(none, &QAction::triggered, this, [this, &p] { setAll(p, 1); });
 
@@ -278,11 +286,13 @@ void TfrmOperatorMng::buildTree(Page &p)
 void TfrmOperatorMng::setState(Page &p, bool edit)
 {
     p.edit = edit;
-    const QString s = p.role ? QStringLiteral("Role") : QString();
-    for (const char *n : {"btnNew", "btnEdit", "btnDel", "btnClose"})
-        p.bar->enable(QLatin1String(n) + s, !edit || QLatin1String(n) == QLatin1String("btnClose"));
-    for (const char *n : {"btnSelect", "btnSave", "btnCancel"})
-        p.bar->enable(QLatin1String(n) + s, edit);
+    if (p.session) {
+        if (edit)
+            p.session->begin(p.cds->recNo());
+        else
+            p.session->end();
+    }
+    p.bar->setEditState(edit);
     p.binder->setReadOnly(!edit);
     p.grid->view()->setEnabled(!edit);
     // The tree is changed only while editing; its menu likewise.
@@ -514,7 +524,12 @@ void TfrmOperatorMng::btnSaveClick(Page &p)
 
 void TfrmOperatorMng::btnCancelClick(Page &p)
 {
-    p.cds->cancelRow();
+    const int back = p.session ? p.session->returnRow() : -1;
+    if (p.session)
+        p.session->end();
+    p.cds->cancelAll();
+    if (back >= 0 && back < p.cds->rowCount())
+        p.cds->setRecNo(back);
     p.binder->refresh();
     setState(p, false);
     showRecord(p);

@@ -37,6 +37,7 @@ public:
         QLineEdit *code = nullptr, *name = nullptr;
         bool edit = false;
         bool loading = false;
+        class EditSession *session = nullptr;
     };
     Page &operatorPage() { return pages_[0]; }
     Page &rolePage() { return pages_[1]; }

@@ -1,5 +1,7 @@
 #include "PactWarningFrm.h"
 
+#include "shell/EditSession.h"
+
 #include "shell/RecordPage.h"
 #include "PactWarningPage.h"
 #include "core/Database.h"
@@ -52,6 +54,16 @@ TfrmPactWarning::TfrmPactWarning(QWidget *parent) : QDialog(parent)
     cdsQuery_ = new RecordSet(this, QStringLiteral("cdsQueryWarning"));
     cdsQuery_->setTable(QStringLiteral("TPactWarning"));
     binder_ = new DataBinder(cdsQueue_, this);
+    session_ = new EditSession(this, cdsQueue_, QStringLiteral("当前预警记录尚未保存，是否保存修改？"),
+                               {[this] {
+                                    btnSaveClick();
+                                    return !edit_;
+                                },
+                                [this] {
+                                    cdsQueue_->cancelAll();
+                                    binder_->refresh();
+                                    setEdit(false);
+                                }});
     printMenu_ = new TMPonChick(21, this);
     printMenu_->addDataSet(QStringLiteral("预警明细表"), cdsQueue_);
 
@@ -260,6 +272,8 @@ QString TfrmPactWarning::listSql(const QString &where) const
 
 void TfrmPactWarning::btnRefreshClick()
 {
+    if (!session_->leave())
+        return;
     const QString open = QStringLiteral(" and (TPactWarning.PwFinish is null or TPactWarning.PwFinish=") + db().litBool(false)
                          + QLatin1Char(')');
     if (!cdsQueue_->open(listSql(open)))
@@ -271,6 +285,12 @@ void TfrmPactWarning::btnRefreshClick()
 void TfrmPactWarning::setEdit(bool edit)
 {
     edit_ = edit;
+    if (edit)
+        session_->begin(cdsQueue_->recNo());
+    else
+        session_->end();
+    // The queue cannot move the edit onto another warning.
+    grdQueue_->setEnabled(!edit);
     binder_->setReadOnly(!edit);
     auto enable = [this](const char *name, bool on) {
         if (auto *b = findChild<QToolButton *>(QLatin1String(name)))
@@ -303,16 +323,19 @@ void TfrmPactWarning::btnSaveClick()
     setEdit(false);
 }
 
-void TfrmPactWarning::btnCancelClick()
+void TfrmPactWarning::btnCancelClick() { reject(); }
+
+void TfrmPactWarning::reject()
 {
-    // Closing drops an edit that was not saved.
-    if (edit_)
-        cdsQueue_->cancelRow();
-    reject();
+    if (!session_->leave())
+        return;
+    QDialog::reject();
 }
 
 void TfrmPactWarning::btnDelClick()
 {
+    if (session_->refuse())
+        return;
     if (cdsQueue_->isEmpty() || cdsQueue_->text(QStringLiteral("PwACode")).isEmpty())
         return;
     if (!Msg::ask(WindowRules::deleteQuestion()))

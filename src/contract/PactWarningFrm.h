@@ -33,6 +33,8 @@ public:
     void btnDelClick();
     void btnQueryClick();
     void btnClearClick();
+    // Esc and 关闭: an edit is stored or dropped first, as the operator chooses.
+    void reject() override;
 
 private:
     QWidget *makeDetailPage();
@@ -54,4 +56,5 @@ private:
     QDateEdit *dtpFrom_, *dtpTo_;
     QCheckBox *chkFinished_;
     bool edit_ = false;
+    class EditSession *session_ = nullptr;
 };

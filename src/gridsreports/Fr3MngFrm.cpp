@@ -1,5 +1,7 @@
 #include "Fr3MngFrm.h"
 
+#include "shell/EditSession.h"
+
 #include "GridStyle.h"
 #include "RPDesignerFrm.h"
 #include "core/Messages.h"
@@ -51,26 +53,36 @@ TfrmFr3Mng::TfrmFr3Mng(QWidget *parent) : QWidget(parent)
 
     auto *top = new QVBoxLayout(this);
     bar_ = new CommandBar(this);
-    bar_->add(QStringLiteral("btnNew"), S("新建 &N"));
-    bar_->add(QStringLiteral("btnEdit"), S("编辑 &E"));
-    bar_->add(QStringLiteral("btnDel"), S("删除 &D"));
-    bar_->add(QStringLiteral("btnSave"), S("保存 &S"));
-    bar_->add(QStringLiteral("btnDesign"), S("设计 &M"));
-    bar_->add(QStringLiteral("btnReload"), S("重载 &R"));
-    btnTest_ = bar_->add(QStringLiteral("btnTest"), S("测试 &T"));
+    using C = CommandBar::Command;
+    auto cmd = [this](const char *name, const char *caption, void (TfrmFr3Mng::*fn)(), bool browse, bool edit) {
+        return C{QLatin1String(name), S(caption), [this, fn] { (this->*fn)(); }, browse, edit};
+    };
+    bar_->declare({cmd("btnNew", "新建 &N", &TfrmFr3Mng::btnNewClick, true, false),
+                   cmd("btnEdit", "编辑 &E", &TfrmFr3Mng::btnEditClick, true, false),
+                   cmd("btnDel", "删除 &D", &TfrmFr3Mng::btnDelClick, false, true),
+                   cmd("btnSave", "保存 &S", &TfrmFr3Mng::btnSaveClick, false, true),
+                   cmd("btnDesign", "设计 &M", &TfrmFr3Mng::btnDesignClick, true, true),
+                   cmd("btnReload", "重载 &R", &TfrmFr3Mng::btnReloadClick, true, true),
+                   C{QStringLiteral("btnTest"), S("测试 &T"), {}, true, true}});
+    btnTest_ = bar_->button(QStringLiteral("btnTest"));
     testMenu_ = new QMenu(btnTest_);
     testMenu_->setObjectName(QStringLiteral("pmTest"));
     btnTest_->setMenu(testMenu_);
     btnTest_->setPopupMode(QToolButton::InstantPopup);
-    bar_->add(QStringLiteral("btnClose"), S("关闭 &C"));
+    bar_->declare({cmd("btnClose", "关闭 &C", &TfrmFr3Mng::btnCloseClick, true, false)});
     top->addWidget(bar_);
-    connect(bar_->button(QStringLiteral("btnNew")), &QToolButton::clicked, this, &TfrmFr3Mng::btnNewClick);
-    connect(bar_->button(QStringLiteral("btnEdit")), &QToolButton::clicked, this, &TfrmFr3Mng::btnEditClick);
-    connect(bar_->button(QStringLiteral("btnDel")), &QToolButton::clicked, this, &TfrmFr3Mng::btnDelClick);
-    connect(bar_->button(QStringLiteral("btnSave")), &QToolButton::clicked, this, &TfrmFr3Mng::btnSaveClick);
-    connect(bar_->button(QStringLiteral("btnDesign")), &QToolButton::clicked, this, &TfrmFr3Mng::btnDesignClick);
-    connect(bar_->button(QStringLiteral("btnReload")), &QToolButton::clicked, this, &TfrmFr3Mng::btnReloadClick);
-    connect(bar_->button(QStringLiteral("btnClose")), &QToolButton::clicked, this, &TfrmFr3Mng::btnCloseClick);
+    // While a template is edited neither list moves; leaving asks first.
+    session_ = new EditSession(this, cdsPrints_, S("当前报表模板尚未保存，是否保存修改？"),
+                               {[this] {
+                                    btnSaveClick();
+                                    return !edit_;
+                                },
+                                [this] {
+                                    cdsPrints_->cancelAll();
+                                    binder_->refresh();
+                                    SetDefault();
+                                }});
+    session_->alsoPin(cdsPrint_);
 
     auto *split = new QSplitter(this);
     dbgrdhPrint_ = new DataGrid(split, QStringLiteral("dbgrdhPrint"));
@@ -148,23 +160,22 @@ void TfrmFr3Mng::cdsPrintAfterScroll()
 void TfrmFr3Mng::SetDefault()
 {
     edit_ = false;
-    for (const char *b : {"btnNew", "btnEdit", "btnDesign", "btnReload", "btnTest", "btnClose"})
-        bar_->enable(QLatin1String(b), true);
-    for (const char *b : {"btnDel", "btnSave"})
-        bar_->enable(QLatin1String(b), false);
+    session_->end();
+    bar_->setEditState(false);
     binder_->setReadOnly(true);
     dbgrdhPrint_->setEnabled(true);
+    dbgrdhPrints_->setEnabled(true);
 }
 
 void TfrmFr3Mng::SetEdit()
 {
     edit_ = true;
-    for (const char *b : {"btnNew", "btnEdit", "btnClose"})
-        bar_->enable(QLatin1String(b), false);
-    for (const char *b : {"btnDel", "btnSave", "btnDesign", "btnReload", "btnTest"})
-        bar_->enable(QLatin1String(b), true);
+    session_->begin(cdsPrints_->recNo());
+    bar_->setEditState(true);
     binder_->setReadOnly(false);
-    dbgrdhPrint_->setEnabled(false);  // the kind stays put while a template is edited
+    // The kind and the template stay put while a template is edited.
+    dbgrdhPrint_->setEnabled(false);
+    dbgrdhPrints_->setEnabled(false);
 }
 
 void TfrmFr3Mng::btnNewClick()

@@ -60,4 +60,5 @@ private:
     QMenu *testMenu_;
     TMPonChick *mp_;
     bool edit_ = false;
+    class EditSession *session_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "GridStyleFrm.h"
 
+#include "shell/EditSession.h"
+
 #include "ChooseGridIDFrm.h"
 #include "SetFieldFrm.h"
 #include "core/Database.h"
@@ -86,21 +88,21 @@ TfrmGridStyle::TfrmGridStyle(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 
     bar_ = new CommandBar(this);
-    auto add = [this](const char *name, const char *text, void (TfrmGridStyle::*slot)()) {
-        QToolButton *b = bar_->add(QLatin1String(name), QString::fromUtf8(text));
-        if (slot)
-            connect(b, &QToolButton::clicked, this, slot);
-        return b;
+    using C = CommandBar::Command;
+    auto cmd = [this](const char *name, const char *caption, void (TfrmGridStyle::*fn)(), std::optional<bool> browse,
+                      std::optional<bool> edit) {
+        return C{QLatin1String(name), QString::fromUtf8(caption), fn ? std::function<void()>([this, fn] { (this->*fn)(); }) : nullptr,
+                 browse, edit};
     };
-    add("btnNew", "新建 &N", nullptr);
-    add("btnEdit", "编辑 &E", &TfrmGridStyle::btnEditClick);
-    add("btnSave", "保存 &S", &TfrmGridStyle::btnSaveClick);
-    add("btnField", "显隐 &F", &TfrmGridStyle::btnFieldClick);
-    add("btnSum", "合计 &U", &TfrmGridStyle::btnSumClick);
-    add("btnPreview", "预览 &V", nullptr);
-    add("btnAdmin", "后台 &A", &TfrmGridStyle::btnAdminClick);
-    add("btnHelp", "帮助 &H", &TfrmGridStyle::btnHelpClick);
-    add("btnClose", "关闭 &C", &TfrmGridStyle::btnCloseClick);
+    bar_->declare({cmd("btnNew", "新建 &N", nullptr, std::nullopt, std::nullopt),
+                   cmd("btnEdit", "编辑 &E", &TfrmGridStyle::btnEditClick, true, false),
+                   cmd("btnSave", "保存 &S", &TfrmGridStyle::btnSaveClick, false, true),
+                   cmd("btnField", "显隐 &F", &TfrmGridStyle::btnFieldClick, false, true),
+                   cmd("btnSum", "合计 &U", &TfrmGridStyle::btnSumClick, false, true),
+                   cmd("btnPreview", "预览 &V", nullptr, std::nullopt, std::nullopt),
+                   cmd("btnAdmin", "后台 &A", &TfrmGridStyle::btnAdminClick, true, false),
+                   cmd("btnHelp", "帮助 &H", &TfrmGridStyle::btnHelpClick, true, true),
+                   cmd("btnClose", "关闭 &C", &TfrmGridStyle::btnCloseClick, true, true)});
     for (QAction *a : bar_->actions()) {
         const QString n = bar_->widgetForAction(a) ? bar_->widgetForAction(a)->objectName() : QString();
         if (n == QLatin1String("btnNew") || n == QLatin1String("btnPreview") || n == QLatin1String("btnAdmin"))
@@ -108,6 +110,18 @@ TfrmGridStyle::TfrmGridStyle(QWidget *parent) : QWidget(parent)
     }
 
     cdsDicGrid_ = new RecordSet(this, QStringLiteral("cdsDicGrid"));
+    // While a layout is edited it stays the chosen one; leaving asks first.
+    session_ = new EditSession(this, cdsDicGrid_, QStringLiteral("当前表格样式尚未保存，是否保存修改？"),
+                               {[this] {
+                                    btnSaveClick();
+                                    return !edit_;
+                                },
+                                [this] {
+                                    session_->end();
+                                    cdsDicGrid_->cancelAll();
+                                    cdsDicGrids_->cancelAll();
+                                    chooseGrid(gridId_);
+                                }});
     cdsDicGrid_->setTable(QStringLiteral("DicGrid"));
     cdsDicGrids_ = new RecordSet(this, QStringLiteral("cdsDicGrids"));
     cdsDicGrids_->setTable(QStringLiteral("DicGrids"));
@@ -250,8 +264,13 @@ void TfrmGridStyle::openChooser()
     picker->dropDown(cbbShowText_, [this](int id) { chooseGrid(id); });
 }
 
-void TfrmGridStyle::chooseGrid(int gridId)
+void TfrmGridStyle::chooseGrid(int gridId, bool ask)
 {
+    // Another layout chosen while one is edited asks first; the window's own
+    // refresh after a field or sum dialog stored its changes ends the edit.
+    if (ask && !session_->leave())
+        return;
+    session_->end();
     TDicGrid rec;
     rec.AllColumns = true;
     if (!LoadDicGrid(rec, gridId))
@@ -339,9 +358,8 @@ void TfrmGridStyle::buildPreview()
 void TfrmGridStyle::SetDefault()
 {
     edit_ = false;
-    bar_->enable(QStringLiteral("btnEdit"), true);
-    for (const char *n : {"btnSave", "btnField", "btnSum"})
-        bar_->enable(QLatin1String(n), false);
+    session_->end();
+    bar_->setEditState(false);
     btnUnify_->setEnabled(false);
     btnSumColor_->setEnabled(false);
     for (QAction *a : {mniSaveWidth_, mniSetField_, mniSetSum_})
@@ -357,9 +375,8 @@ void TfrmGridStyle::SetDefault()
 void TfrmGridStyle::SetEdit()
 {
     edit_ = true;
-    bar_->enable(QStringLiteral("btnEdit"), false);
-    for (const char *n : {"btnSave", "btnField", "btnSum"})
-        bar_->enable(QLatin1String(n), true);
+    session_->begin(cdsDicGrid_->recNo());
+    bar_->setEditState(true);
     btnUnify_->setEnabled(true);
     btnSumColor_->setEnabled(true);
     for (QAction *a : {mniSaveWidth_, mniSetField_, mniSetSum_})
@@ -469,7 +486,7 @@ void TfrmGridStyle::btnFieldClick()
         return;
     auto *dlg = new TfrmSetGridField(gridId_, this);
     const int id = gridId_;
-    dlg->setOnOk([this, id] { chooseGrid(id); });
+    dlg->setOnOk([this, id] { chooseGrid(id, false); });
     Modal::exec(dlg);
 }
 
@@ -479,7 +496,7 @@ void TfrmGridStyle::btnSumClick()
         return;
     auto *dlg = new TfrmSetSumField(gridId_, this);
     const int id = gridId_;
-    dlg->setOnOk([this, id] { chooseGrid(id); });
+    dlg->setOnOk([this, id] { chooseGrid(id, false); });
     Modal::exec(dlg);
 }
 
@@ -552,6 +569,8 @@ void TfrmGridStyle::FormKeyDown(QKeyEvent *e)
         admin->setVisible(true);
         return;
     }
+    if (!session_->leave())
+        return;
     admin->setVisible(false);
     loadGridList(false);
     if (gridId_ >= 0) {

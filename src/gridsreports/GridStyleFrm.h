@@ -41,7 +41,7 @@ public:
     static QString protectedMarker() { return QStringLiteral("[数据被保护，请关闭本窗体并重新加载后再试！]"); }
 
     // Makes the grid current (as a choice in the drop-down does).
-    void chooseGrid(int gridId);
+    void chooseGrid(int gridId, bool ask = true);
     int currentGrid() const { return gridId_; }
     const TDicGrid &style() const { return style_; }
     bool isEditState() const { return edit_; }
@@ -91,6 +91,7 @@ private:
     TDicGrid style_;         // the chosen grid's row, all columns
     TDicGrid columnStyle_;   // the column grid's own layout
     bool edit_ = false;
+    class EditSession *session_ = nullptr;
     bool shown_ = false;
     QColor sumColor_;
 

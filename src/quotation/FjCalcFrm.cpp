@@ -1,5 +1,9 @@
 #include "FjCalcFrm.h"
 
+#include "shell/EditSession.h"
+
+#include <QCloseEvent>
+
 #include "PlusCharge.h"
 #include "core/Database.h"
 #include "core/DocumentSave.h"
@@ -41,17 +45,29 @@ TfrmFjCalc::TfrmFjCalc(QWidget *parent) : QDialog(parent)
     captions_->setTable(QStringLiteral("DicFjCaption"));
 
     bar_ = new CommandBar(this);
-    const struct {
-        const char *name, *caption;
-        void (TfrmFjCalc::*handler)();
-    } buttons[] = {{"btnSelect", "选择&R", &TfrmFjCalc::btnSelectClick}, {"btnNew", "新增&A", &TfrmFjCalc::btnNewClick},
-                   {"btnEdit", "编辑&E", &TfrmFjCalc::btnEditClick},     {"btnDel", "删除&D", &TfrmFjCalc::btnDelClick},
-                   {"btnSave", "保存&S", &TfrmFjCalc::btnSaveClick},     {"btnPrint", "打印 &P", &TfrmFjCalc::btnPrintClick},
-                   {"btnExport", "导出 &E", &TfrmFjCalc::btnExportClick}, {"btnQuit", "退出&C", &TfrmFjCalc::btnQuitClick}};
-    for (const auto &b : buttons) {
-        QToolButton *tb = bar_->add(QLatin1String(b.name), QString::fromUtf8(b.caption));
-        connect(tb, &QToolButton::clicked, this, [this, h = b.handler] { (this->*h)(); });
-    }
+    using C = CommandBar::Command;
+    auto cmd = [this](const char *name, const char *caption, void (TfrmFjCalc::*fn)(), std::optional<bool> browse,
+                      std::optional<bool> edit) {
+        return C{QLatin1String(name), QString::fromUtf8(caption), [this, fn] { (this->*fn)(); }, browse, edit};
+    };
+    bar_->declare({cmd("btnSelect", "选择&R", &TfrmFjCalc::btnSelectClick, std::nullopt, std::nullopt),
+                   cmd("btnNew", "新增&A", &TfrmFjCalc::btnNewClick, true, false),
+                   cmd("btnEdit", "编辑&E", &TfrmFjCalc::btnEditClick, true, false),
+                   cmd("btnDel", "删除&D", &TfrmFjCalc::btnDelClick, false, true),
+                   cmd("btnSave", "保存&S", &TfrmFjCalc::btnSaveClick, false, true),
+                   cmd("btnPrint", "打印 &P", &TfrmFjCalc::btnPrintClick, std::nullopt, std::nullopt),
+                   cmd("btnExport", "导出 &E", &TfrmFjCalc::btnExportClick, std::nullopt, std::nullopt),
+                   cmd("btnQuit", "退出&C", &TfrmFjCalc::btnQuitClick, true, true)});
+    // The rates are edited in the grid, row by row: closing with changes asks first.
+    session_ = new EditSession(this, nullptr, QStringLiteral("费率设置尚未保存，是否保存修改？"),
+                               {[this] {
+                                    btnSaveClick();
+                                    return !edit_;
+                                },
+                                [this] {
+                                    cds_->cancelAll();
+                                    SetDefault();
+                                }});
     for (QAction *a : bar_->actions())
         if (bar_->widgetForAction(a) == bar_->button(QStringLiteral("btnSelect")))
             selectAction_ = a;
@@ -157,20 +173,16 @@ void TfrmFjCalc::setChooser(Chooser chooser)
 void TfrmFjCalc::SetDefault()
 {
     edit_ = false;
-    bar_->enable(QStringLiteral("btnNew"), true);
-    bar_->enable(QStringLiteral("btnEdit"), true);
-    bar_->enable(QStringLiteral("btnDel"), false);
-    bar_->enable(QStringLiteral("btnSave"), false);
+    session_->end();
+    bar_->setEditState(false);
     grid_->setReadOnly(true);
 }
 
 void TfrmFjCalc::SetEdit()
 {
     edit_ = true;
-    bar_->enable(QStringLiteral("btnNew"), false);
-    bar_->enable(QStringLiteral("btnEdit"), false);
-    bar_->enable(QStringLiteral("btnDel"), true);
-    bar_->enable(QStringLiteral("btnSave"), true);
+    session_->begin(cds_->recNo());
+    bar_->setEditState(true);
     grid_->setReadOnly(false);
 }
 
@@ -199,6 +211,15 @@ void TfrmFjCalc::showEvent(QShowEvent *e)
         shown_ = true;
         FormShow();
     }
+}
+
+void TfrmFjCalc::closeEvent(QCloseEvent *e)
+{
+    if (!session_->leave()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 void TfrmFjCalc::keyPressEvent(QKeyEvent *e)

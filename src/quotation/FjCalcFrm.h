@@ -48,6 +48,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     QWidget *makeTemplatePage();
@@ -65,6 +66,7 @@ private:
     QAction *selectAction_ = nullptr, *selectSpacer_ = nullptr;
     Chooser chooser_;
     bool edit_ = false;
+    class EditSession *session_ = nullptr;
     bool shown_ = false;
 };
 

@@ -441,6 +441,11 @@ TEST_F(GridStyleWindow, F12TogglesBackstageButton)
     EXPECT_EQ(form->cdsDicGrid()->rowCount(), db().scalar(QStringLiteral("select count(*) from DicGrid")).toInt());
     EXPECT_GT(form->cdsDicGrid()->rowCount(), offered);
     click("btnEdit");
+    // An edit in progress is not thrown away unasked: 取消 keeps it, 放弃 drops it.
+    QTest::keyClick(form, Qt::Key_F12);
+    EXPECT_TRUE(adminAction->isVisible());
+    EXPECT_TRUE(form->isEditState());
+    messages.choices = {QStringLiteral("放弃")};
     QTest::keyClick(form, Qt::Key_F12);
     EXPECT_FALSE(adminAction->isVisible());
     EXPECT_EQ(form->cdsDicGrid()->rowCount(), offered);

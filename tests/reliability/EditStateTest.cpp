@@ -10,6 +10,13 @@
 #include "contract/PactPages.h"
 #include "contract/PactWarningPage.h"
 #include "contract/SeachPactFrm.h"
+#include "contract/PactWarningFrm.h"
+#include "admin/OperatorMngFrm.h"
+#include "gridsreports/Fr3MngFrm.h"
+#include "gridsreports/GridStyleFrm.h"
+#include "quotation/FjCalcFrm.h"
+#include "quotation/PlusChargeSheet.h"
+#include "quotation/QuoteLines.h"
 #include "core/RecordSet.h"
 #include "finance/Entries.h"
 #include "finance/PayAndRecFrm.h"
@@ -156,7 +163,7 @@ Snapshot snapshot(const QVector<QPair<QString, QString>> &tables)
             QStringList parts{t.first};
             for (int i = 0; i < q->record().count(); ++i)
                 parts << (q->value(i).isNull() ? QStringLiteral("<null>") : q->value(i).toString());
-            out[q->value(t.second).toString()] << parts.join(QLatin1Char('|'));
+            out[t.second.isEmpty() ? QString() : q->value(t.second).toString()] << parts.join(QLatin1Char('|'));
         }
     }
     for (auto &e : out)
@@ -546,6 +553,136 @@ TEST_P(EditStateTest, ContractPagesKeepTheirEditOnTheirRecord)
         EXPECT_TRUE(w->showOnly(contract));
         EXPECT_FALSE(page->isEditState());
         EXPECT_EQ(count(QStringLiteral("select count(*) from ") + table), stored);
+    }
+}
+
+// The windows and pages with a toolbar of their own: while a record is
+// edited its list does not move it, and leaving (the tab, Esc, the close
+// button, the main window) asks first: 取消 keeps the edit, 放弃 drops it and
+// leaves the stored rows as they were.
+struct PageCase {
+    const char *name;
+    QString table;  // the stored rows that must not change when the edit is dropped
+    std::function<QWidget *()> make;
+    // Enters the edit and types into it; the list and the grid a click must not move (may be null).
+    std::function<void(QWidget *, RecordSet *&, DataGrid *&)> edit;
+};
+
+TEST_P(EditStateTest, EveryPageWithItsOwnToolbarKeepsAndAsksBeforeItsEditIsLeft)
+{
+    exec(QStringLiteral("insert into TPactWarning (QuoACode,PwACode,PwOverAll,PwContent) values ('HT-1','YJ-1',1,'一'),('HT-1','YJ-2',1,'二')"));
+    exec(QStringLiteral("insert into DicCalc (CName) values ('甲'),('乙')"));
+    addContract(QStringLiteral("BJ-1"));
+    exec(QStringLiteral("update TQuo set QuoFlag='报价单',QuoType='内销报价',BillClientCode='KH-1' where QuoACode='BJ-1'"));
+    exec(QStringLiteral("insert into TQuos (QuosACode,ItemID,QuosShowID,QuosGoodsName,QuosPrice,QuosNumber) values ('BJ-1',0,1,'项目甲',5,1),('BJ-1',0,2,'项目乙',6,1)"));
+    const qlonglong item = db().scalar(QStringLiteral("select min(QuosItemID) from TQuos")).toLongLong();
+    exec(QStringLiteral("insert into TQuos (QuosACode,ItemID,QuosShowID,QuosGoodsName,QuosPrice,QuosNumber) values ('BJ-1',") + Sql::number(item)
+         + QStringLiteral(",1,'构件',2,1)"));
+    auto typeLine = [](QWidget *w, const char *name, const QString &text) { enterText(w, QLatin1String(name), text); };
+    auto quoteLines = [](QWidget *w) { return w->findChild<TQuoteLines *>(); };
+    const QVector<PageCase> cases{
+        {"合同预警", QStringLiteral("TPactWarning"), [] { return new TfrmPactWarning; },
+         [&](QWidget *w, RecordSet *&list, DataGrid *&grid) {
+             auto *f = static_cast<TfrmPactWarning *>(w);
+             f->btnEditClick();
+             typeLine(w, "mmoPwContent", QStringLiteral("编辑中"));
+             list = f->queue();
+             grid = w->findChild<DataGrid *>(QStringLiteral("dbgrdhQueue"));
+         }},
+        {"附加费用设定", QStringLiteral("DicCalc"), [] {
+             auto *f = new TfrmFjCalc;
+             f->setAttribute(Qt::WA_DeleteOnClose, false);
+             return f;
+         },
+         [&](QWidget *w, RecordSet *&, DataGrid *&) {
+             press(w, "btnEdit");
+             auto *f = static_cast<TfrmFjCalc *>(w);
+             f->templates()->setValue(QStringLiteral("CName"), QStringLiteral("改名"));
+         }},
+        {"报表配置", QStringLiteral("DicPrints"), [] { return new TfrmFr3Mng; },
+         [&](QWidget *w, RecordSet *&list, DataGrid *&grid) {
+             auto *f = static_cast<TfrmFr3Mng *>(w);
+             ASSERT_TRUE(f->cdsPrint()->locate(QStringLiteral("PrintID"), 2));
+             press(w, "btnNew");
+             typeLine(w, "edtCaption", QStringLiteral("新模板"));
+             list = f->cdsPrint();
+             grid = w->findChild<DataGrid *>(QStringLiteral("dbgrdhPrint"));
+         }},
+        {"表格样式", QStringLiteral("DicGrid"), [] { return new TfrmGridStyle; },
+         [&](QWidget *w, RecordSet *&list, DataGrid *&) {
+             auto *f = static_cast<TfrmGridStyle *>(w);
+             f->chooseGrid(7);
+             press(w, "btnEdit");
+             typeLine(w, "edtEhFootText", QStringLiteral("合计行"));
+             list = f->cdsDicGrid();
+         }},
+        {"操作员", QStringLiteral("DicOperator"), [] { return new TfrmOperatorMng; },
+         [&](QWidget *w, RecordSet *&list, DataGrid *&grid) {
+             auto *f = static_cast<TfrmOperatorMng *>(w);
+             press(w, "btnNew");
+             typeLine(w, "edtOperatorCode", QStringLiteral("U99"));
+             typeLine(w, "edtOperatorName", QStringLiteral("新人"));
+             list = f->operatorPage().cds;
+             grid = f->operatorPage().grid;
+         }},
+        {"项目构件", QStringLiteral("TQuos"), [] { return new TfrmQuote; },
+         [&](QWidget *w, RecordSet *&list, DataGrid *&grid) {
+             TQuoteLines *l = quoteLines(w);
+             ASSERT_NE(l, nullptr);
+             l->items()->first();
+             press(w, "btnEditQuoItems");
+             ASSERT_TRUE(l->isComponentEditing());
+             l->components()->setValue(QStringLiteral("QuosGoodsName"), QStringLiteral("改过的构件"));
+             list = l->items();
+             grid = l->itemGrid();
+         }},
+        {"附加费用", QStringLiteral("TPlusCharge"), [] { return new TfrmQuote; },
+         [&](QWidget *w, RecordSet *&list, DataGrid *&grid) {
+             TQuoteLines *l = quoteLines(w);
+             ASSERT_NE(l, nullptr);
+             l->items()->first();
+             auto *sheet = w->findChild<TPlusChargeSheet *>();
+             ASSERT_NE(sheet, nullptr);
+             press(sheet, "btnNewPlusCharge");
+             ASSERT_TRUE(sheet->isEditState()) << messages.last().toStdString();
+             list = l->items();
+             grid = l->itemGrid();
+         }},
+    };
+    for (const PageCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w(c.make());
+        w->resize(1400, 900);
+        w->show();
+        QCoreApplication::processEvents();
+        RecordSet *list = nullptr;
+        DataGrid *grid = nullptr;
+        c.edit(w.get(), list, grid);
+        if (HasFatalFailure())
+            return;
+        // The rows as stored once the edit began (a charge sheet is stored at its 新建).
+        const Snapshot before = snapshot({{c.table, c.table == QLatin1String("TPlusCharge") ? QStringLiteral("ItemID") : QString()}});
+        auto active = [&] {
+            for (EditSession *s : w->findChildren<EditSession *>())
+                if (s->isActive())
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(active());
+        if (list && list->rowCount() > 1) {
+            const int row = list->recNo();
+            EXPECT_FALSE(list->setRecNo(row == 0 ? 1 : 0));
+            if (grid)
+                clickRow(grid, row == 0 ? 1 : 0);
+            EXPECT_EQ(list->recNo(), row);
+        }
+        messages.choices = {QStringLiteral("取消")};
+        EXPECT_FALSE(EditSession::leaveAll(w.get()));
+        EXPECT_TRUE(active());
+        messages.choices = {QStringLiteral("放弃")};
+        EXPECT_TRUE(EditSession::leaveAll(w.get()));
+        EXPECT_FALSE(active());
+        EXPECT_EQ(snapshot({{c.table, c.table == QLatin1String("TPlusCharge") ? QStringLiteral("ItemID") : QString()}}), before);
     }
 }
 
