@@ -484,6 +484,9 @@ bool TQuoteBase::checkRequired()
 void TQuoteBase::afterStored()
 {
     TDocWindow::afterStored();
+    // The print set was read while the document was new (nothing stored
+    // under its number yet): read it again, or the first printout is empty.
+    printNumber_.clear();
     cdsTQuoAfterScroll();
 }
 
@@ -594,6 +597,13 @@ void TQuoteBase::btnRefreshClick()
     if (WindowRules::refused(kind_.refreshCode))
         return;
     SetDefault();
+    // The list is read again, so a document stored elsewhere (a copy made
+    // from the other kind, another workstation's) shows; the current one stays.
+    if (!cds_->refresh())
+        Msg::dbError(cds_->lastError());
+    binder_->refresh();
+    printNumber_.clear();
+    cdsTQuoAfterScroll();
 }
 
 void TQuoteBase::btnExportClick() { btnExportQuoItemClick(); }

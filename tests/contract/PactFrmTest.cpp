@@ -120,6 +120,29 @@ TEST_P(PactFrmTest, QuotationCopiedIntoAContractAndBack)
     EXPECT_EQ(pact->cds()->rowCount(), 2);
 }
 
+// A contract copied in the quotation window shows in a contract tab already
+// open once it is refreshed; the shown contract stays current.
+TEST_P(PactFrmTest, ACopyShowsInAnOpenContractWindowAfterRefresh)
+{
+    addDocument(QStringLiteral("合同"), QStringLiteral("HT-1"), QStringLiteral("2026-03-02"));
+    addDocument(QStringLiteral("报价单"), QStringLiteral("BJ-20260301-0001"), QStringLiteral("2026-03-01"));
+    auto pact = open<TfrmPact>();
+    ASSERT_EQ(pact->cds()->rowCount(), 1);
+    {
+        auto quote = open<TfrmQuote>();
+        trigger(quote.get(), "mniN3");
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TQuo where QuoFlag='合同'")), 2);
+    grant(QStringLiteral("Y02Y02A1B10"));
+    messages.clear();
+    click(pact.get(), "btnRefresh");
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+    EXPECT_EQ(pact->cds()->rowCount(), 2);
+    EXPECT_EQ(pact->cds()->text(QStringLiteral("QuoACode")), QStringLiteral("HT-1"));
+    const QString copy = stored(QStringLiteral("select QuoACode from TQuo where QuoFlag='合同' and QuoACode<>'HT-1'"));
+    EXPECT_TRUE(pact->cds()->locate(QStringLiteral("QuoACode"), copy)) << copy.toStdString();
+}
+
 TEST_P(PactFrmTest, DeleteTakesLinesReceiptsPaymentsAndWarnings)
 {
     addDocument(QStringLiteral("合同"), QStringLiteral("HT-1"), QStringLiteral("2026-03-02"));

@@ -18,6 +18,8 @@
 #include "quotation/PlusChargeSheet.h"
 #include "quotation/QuoteLines.h"
 #include "core/RecordSet.h"
+#include "reports/PrintMenu.h"
+#include "reports/Report.h"
 #include "finance/Entries.h"
 #include "finance/PayAndRecFrm.h"
 #include "quotation/QuoteFrm.h"
@@ -38,6 +40,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QToolButton>
@@ -359,6 +363,35 @@ TEST_P(EditStateWalk, EveryWayOfLeavingAnEditKeepsStoresOrDropsItWhole)
                 }
             }
         }
+    }
+}
+
+// The clerk prints right after 保存: the default form of each document
+// window carries the stored document's number (and the counterparty where
+// the form has one), read back from the PDF.
+TEST_P(EditStateWalk, PrintedRightAfterSaveTheFormShowsTheStoredHeader)
+{
+    QTemporaryDir dir;
+    for (const DocCase &c : docCases()) {
+        SCOPED_TRACE(c.name);
+        auto w = shown(c);
+        const QString number = storeNew(w.get(), c, QStringLiteral("打印测试"));
+        ASSERT_FALSE(number.isEmpty());
+        TMPonChick *menu = w->printMenu();
+        const int mniID = db().scalar(QStringLiteral("select min(mniID) from DicPrints where PrintID=%1").arg(menu->PrintID)).toInt();
+        Reports::Report r;
+        menu->loadReport(mniID, r);
+        ASSERT_FALSE(r.templ().isEmpty()) << menu->PrintID;
+        r.prepare();
+        const QString pdf = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(r.exportPdf(pdf)) << r.lastError().toStdString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(QLatin1Char(' '));
+        EXPECT_TRUE(text.contains(number)) << text.left(600).toStdString();
+        if (c.numberField == QLatin1String("QuoACode"))
+            EXPECT_TRUE(text.contains(QStringLiteral("华东机电"))) << text.left(600).toStdString();
     }
 }
 
