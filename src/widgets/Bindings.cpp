@@ -1,5 +1,8 @@
 #include "Bindings.h"
 
+#include <QAbstractItemView>
+#include <QFocusEvent>
+
 #include "core/Database.h"
 #include "core/Messages.h"
 
@@ -342,8 +345,13 @@ public:
     FocusRefill(QComboBox *c, std::function<void(QComboBox *)> f) : QObject(c), filler(std::move(f)) { c->installEventFilter(this); }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::FocusIn)
-            filler(static_cast<QComboBox *>(o));
+        // Focus coming back from the box's own drop-down list is not a new
+        // visit: refilling then would drop the entry just chosen in it.
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason) {
+            auto *c = static_cast<QComboBox *>(o);
+            if (!c->view()->isVisible())
+                filler(c);
+        }
         return false;
     }
     std::function<void(QComboBox *)> filler;
