@@ -3,6 +3,7 @@
 #include "EditSession.h"
 
 #include <QCloseEvent>
+#include <QScrollArea>
 
 #include "AboutUsFrm.h"
 #include "Launch.h"
@@ -622,10 +623,15 @@ bool TfrmMain::openModule(const QString &sheetName, bool checkEntry)
             delete sheet;
             return false;
         }
-        if (w->parentWidget() != sheet)
-            w->setParent(sheet);
         w->setWindowFlags(Qt::Widget);
-        layout->addWidget(w);
+        // A window taller or wider than the screen scrolls inside its tab
+        // instead of growing the main window past the screen.
+        auto *scroll = new QScrollArea(sheet);
+        scroll->setObjectName(QStringLiteral("scr") + e->sheetName);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(w);
+        layout->addWidget(scroll);
         pgc->addTab(sheet, e->caption);
         w->show();
         modules_.insert(e->windowClass, w);

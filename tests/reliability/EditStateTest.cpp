@@ -12,6 +12,11 @@
 #include "contract/SeachPactFrm.h"
 #include "contract/PactWarningFrm.h"
 #include "admin/OperatorMngFrm.h"
+#include "admin/Entries.h"
+#include "gridsreports/Entries.h"
+#include "gridsreports/ReportEntries.h"
+#include "masterdata/Entries.h"
+#include "shell/ShellEntries.h"
 #include "gridsreports/Fr3MngFrm.h"
 #include "gridsreports/GridStyleFrm.h"
 #include "quotation/FjCalcFrm.h"
@@ -33,6 +38,7 @@
 #include "shell/DocLines.h"
 #include "shell/EditSession.h"
 #include "shell/MainFrm.h"
+#include "shell/Modules.h"
 #include "shell/RecordPage.h"
 #include "widgets/DataGrid.h"
 
@@ -717,6 +723,44 @@ TEST_P(EditStateTest, EveryPageWithItsOwnToolbarKeepsAndAsksBeforeItsEditIsLeft)
         EXPECT_FALSE(active());
         EXPECT_EQ(snapshot({{c.table, c.table == QLatin1String("TPlusCharge") ? QStringLiteral("ItemID") : QString()}}), before);
     }
+}
+
+// Every tab of the registry opens on a 1366×768 screen without growing the
+// main window past it, and no bound box is narrower than four characters.
+TEST_P(EditStateTest, EveryTabFitsASmallScreenWithReadableBoxes)
+{
+    Shell::registerEntries();
+    Admin::registerEntries();
+    MasterData::registerEntries();
+    GridsReports::registerEntries();
+    GridsReports::registerReportEntries();
+    TfrmMain main;
+    main.show();
+    main.showNormal();
+    QCoreApplication::processEvents();
+    main.resize(1366, 768);
+    QCoreApplication::processEvents();
+    ASSERT_LE(main.height(), 768);
+    QStringList opened, tooTall, tooNarrow;
+    const int fourChars = main.fontMetrics().horizontalAdvance(QStringLiteral("0000"));
+    for (const ModuleEntry &e : Modules::registry()) {
+        if (!Modules::windowFactory(e.windowClass) || !main.openModule(e.sheetName, false))
+            continue;
+        QCoreApplication::processEvents();
+        opened << e.caption;
+        if (main.height() > 768)
+            tooTall << e.caption + QStringLiteral(" (%1)").arg(main.height());
+        if (QWidget *w = main.moduleWindow(e.windowClass))
+            for (QWidget *c : w->findChildren<QWidget *>()) {
+                const bool box = qobject_cast<QComboBox *>(c) || (qobject_cast<QLineEdit *>(c) && !qobject_cast<QComboBox *>(c->parentWidget()));
+                if (box && c->isVisible() && !c->objectName().isEmpty() && c->width() < fourChars)
+                    tooNarrow << e.caption + QLatin1Char('.') + c->objectName() + QStringLiteral(" (%1)").arg(c->width());
+            }
+        main.OnTabClose(0);
+    }
+    EXPECT_GE(opened.size(), 15) << opened.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(tooTall.isEmpty()) << tooTall.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(tooNarrow.isEmpty()) << tooNarrow.join(QStringLiteral(", ")).toStdString();
 }
 
 // The main window asks before a tab with an edit closes, before the program
