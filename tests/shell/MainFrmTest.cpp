@@ -164,7 +164,9 @@ TEST_F(MainFrmTest, EveryTabEntryOpensItsModule)
         EXPECT_EQ(pgc->tabText(pgc->currentIndex()), QString::fromUtf8(c.caption));
         QWidget *w = main->moduleWindow(QLatin1String(c.windowClass));
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->parentWidget(), page);
+        // Inside the tab page (in the scroll area that keeps a tall window within the screen).
+        EXPECT_TRUE(page->isAncestorOf(w));
+        EXPECT_NE(w->parentWidget(), nullptr);
         EXPECT_EQ(created.value(QLatin1String(c.windowClass)), 1);
     }
     EXPECT_EQ(main->pgcMain()->count(), int(std::size(cases)));
