@@ -6,6 +6,7 @@
 #include "core/DocumentSave.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
+#include "core/PartnerLookup.h"
 #include "core/Schema.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
@@ -664,20 +665,8 @@ void TQuoteBase::cbbClientNameChange(const QString &typed)
     if (!edit_ || lookingUp_ || !cbbClientName_)
         return;
     lookingUp_ = true;
-    const QString sql = QStringLiteral("select * from TClient where (") + Sql::likeContains(kClientName, typed)
-                        + QStringLiteral(" and ClientFlag=") + Sql::quoted(QStringLiteral("客户"))
-                        + (CheckAuthority(QStringLiteral("S03B02B08"), false)
-                               ? QString()
-                               : QStringLiteral(" and ClientSalesman = ") + Sql::quoted(loginState().operatorName))
-                        + QStringLiteral(") or (") + Sql::likeContains(kClientName, typed) + QStringLiteral(" and ClientFlag=")
-                        + Sql::quoted(QStringLiteral("供应商"))
-                        + (CheckAuthority(QStringLiteral("S03B03B08"), false)
-                               ? QString()
-                               : QStringLiteral(" and ClientSalesman = ") + Sql::quoted(loginState().operatorName))
-                        + QStringLiteral(")");
     RecordSet found;
-    if (!found.open(sql)) {
-        Msg::dbError(found.lastError());
+    if (!PartnerLookup::find(typed, found)) {
         lookingUp_ = false;
         return;
     }

@@ -2,7 +2,7 @@
 
 #include "PlusCharge.h"
 #include "PlusChargeSheet.h"
-#include "QuoteFormula.h"
+#include "core/LineFormula.h"
 #include "QuoteItemPage.h"
 #include "core/Database.h"
 #include "core/DocumentSave.h"
@@ -155,7 +155,7 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
         on(QStringLiteral("btnLast") + s, &TQuoteLines::btnLastQuoItemClick);
         // 汇算: the current item's unit price from its components.
         connect(itemBar_->button(QStringLiteral("btnCalc") + s), &QToolButton::clicked, this,
-                [this] { Charge::CalcQuoItemPrice(items_->cds()); });
+                [this] { Charge::CalcQuoItemPrice(items_->cds(), formula_); });
         chargeSheet_ = TPlusChargeSheet::attach(chargePage_, items_->cds());
         chargeSheet_->addReportDataSets(owner->printMenu());
         itemPage_ = new TQuoteItemPage(items_->cds(), paramTabs_);
