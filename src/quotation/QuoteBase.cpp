@@ -236,6 +236,7 @@ TQuoteBase::TQuoteBase(const QuoteKind &kind, const QString &objectName, QWidget
     printRows_ = new RecordSet(this, QStringLiteral("cdsPrintTQuo"));
     printRows_->setTable(QStringLiteral("TQuo"));
     printMenu_->addDataSet(kind_.headerDataSet, printRows_);
+    lines_->sharePrintDataSets();
     connect(cds_, &RecordSet::afterScroll, this, &TQuoteBase::cdsTQuoAfterScroll);
 }
 
