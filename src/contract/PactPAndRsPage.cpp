@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMap>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,10 +53,18 @@ TPactPAndRsPage::TPactPAndRsPage(QWidget *parent) : TRecordPage(config(), parent
 {
     auto *sums = new QWidget(this);
     sums->setObjectName(QStringLiteral("pnlPprSums"));
-    auto *h = new QHBoxLayout(sums);
-    h->setContentsMargins(4, 0, 4, 0);
-    auto add = [&](const char *name, const char *caption) {
-        h->addWidget(new QLabel(QString::fromUtf8(caption), sums));
+    auto *v = new QVBoxLayout(sums);
+    v->setContentsMargins(4, 0, 4, 0);
+    v->setSpacing(2);
+    auto *h = new QHBoxLayout;
+    v->addLayout(h);
+    auto add = [&](const char *name, const char *caption, QLabel **captionLabel = nullptr) {
+        auto *c = new QLabel(QString::fromUtf8(caption), sums);
+        if (captionLabel) {
+            c->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
+            *captionLabel = c;
+        }
+        h->addWidget(c);
         auto *l = new QLabel(sums);
         l->setObjectName(QLatin1String(name));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -66,8 +75,12 @@ TPactPAndRsPage::TPactPAndRsPage(QWidget *parent) : TRecordPage(config(), parent
     lblMoney_ = add("lblPactMoney", "合同金额：");
     lblReceived_ = add("lblPprReceived", "已收金额：");
     lblPaid_ = add("lblPprPaid", "已付金额：");
-    lblBalance_ = add("lblPprBalance", "未收余额：");
+    lblBalance_ = add("lblPprBalance", "未收余额：", &lblBalanceCaption_);
     h->addStretch();
+    lblCounted_ = new QLabel(sums);
+    lblCounted_->setObjectName(QStringLiteral("lblPprCounted"));
+    lblCounted_->setWordWrap(true);
+    v->addWidget(lblCounted_);
     static_cast<QVBoxLayout *>(layout())->addWidget(sums);
 
     connect(this, &TRecordPage::stored, this, &TPactPAndRsPage::readContract);
@@ -81,51 +94,107 @@ TPactPAndRsPage::TPactPAndRsPage(QWidget *parent) : TRecordPage(config(), parent
 
 bool TPactPAndRsPage::isPayment(const QString &direction) { return direction.trimmed().startsWith(QStringLiteral("付")); }
 
-double TPactPAndRsPage::received() const
+bool TPactPAndRsPage::isAudited(int row) const { return !cds_->value(row, QStringLiteral("PprAuditor")).toString().trimmed().isEmpty(); }
+
+QString TPactPAndRsPage::currencyOf(int row) const
 {
-    double sum = 0;
-    for (int r = 0; r < cds_->rowCount(); ++r)
-        if (!isPayment(cds_->value(r, QStringLiteral("PprDirection")).toString()))
-            sum += cds_->value(r, QStringLiteral("PprSJMoney")).toDouble();
-    return RoundTo(sum, 2);
+    const QString coin = cds_->value(row, QStringLiteral("PprCoin")).toString().trimmed();
+    return coin.isEmpty() ? coin_ : coin;
 }
 
-double TPactPAndRsPage::paid() const
+QMap<QString, double> TPactPAndRsPage::sums(bool payments) const
 {
-    double sum = 0;
+    QMap<QString, double> out;
     for (int r = 0; r < cds_->rowCount(); ++r)
-        if (isPayment(cds_->value(r, QStringLiteral("PprDirection")).toString()))
-            sum += cds_->value(r, QStringLiteral("PprSJMoney")).toDouble();
-    return RoundTo(sum, 2);
+        if (isAudited(r) && isPayment(cds_->value(r, QStringLiteral("PprDirection")).toString()) == payments)
+            out[currencyOf(r)] += cds_->value(r, QStringLiteral("PprSJMoney")).toDouble();
+    for (double &v : out)
+        v = RoundTo(v, 2);
+    return out;
+}
+
+double TPactPAndRsPage::received() const { return sums(false).value(coin_); }
+
+double TPactPAndRsPage::paid() const { return sums(true).value(coin_); }
+
+double TPactPAndRsPage::balance() const
+{
+    // What is still to come in under a sale, or to go out under a purchase.
+    const double settled = payable_ ? paid() - received() : received() - paid();
+    return RoundTo(money_ - settled, 2);
 }
 
 void TPactPAndRsPage::readContract()
 {
     money_ = 0;
-    counterpartyFlag_.clear();
+    coin_.clear();
+    payable_ = false;
+    fromLines_ = false;
     if (!master_.isEmpty()) {
-        const auto q = db().select(QStringLiteral("select TQuo.QuoMoney, TClient.ClientFlag from TQuo left join TClient on "
+        const auto q = db().select(QStringLiteral("select TQuo.QuoMoney, TClient.ClientFlag, TQuo.QuoCoin from TQuo left join TClient on "
                                                   "TClient.ClientCode=TQuo.BillClientCode where TQuo.QuoACode=")
                                    + Sql::quoted(master_));
         if (q && q->next()) {
             money_ = q->value(0).toDouble();
-            counterpartyFlag_ = q->value(1).toString();
+            payable_ = q->value(1).toString() == QStringLiteral("供应商");
+            coin_ = q->value(2).toString().trimmed();
         }
+        // A contract whose total was never typed is worth its items.
+        if (money_ == 0) {
+            money_ = db().scalar(QStringLiteral("select coalesce(sum(QuosMoney),0) from TQuos where ItemID=0 and QuosACode=")
+                                 + Sql::quoted(master_))
+                         .toDouble();
+            fromLines_ = money_ != 0;
+        }
+        money_ = RoundTo(money_, 2);
     }
     showSums();
 }
 
+namespace {
+// The amount in the contract's currency bare, those in other currencies named.
+QString perCurrency(const QMap<QString, double> &sums, const QString &coin)
+{
+    QStringList parts{money(sums.value(coin))};
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        if (it.key() != coin)
+            parts << (it.key().isEmpty() ? QStringLiteral("未注明币种") : it.key()) + QLatin1Char(' ') + money(it.value());
+    return parts.join(QStringLiteral("；"));
+}
+}  // namespace
+
 void TPactPAndRsPage::showSums()
 {
     lblMoney_->setText(money(money_));
-    lblReceived_->setText(money(received()));
-    lblPaid_->setText(money(paid()));
+    const auto in = sums(false), out = sums(true);
+    lblReceived_->setText(perCurrency(in, coin_));
+    lblPaid_->setText(perCurrency(out, coin_));
+    lblBalanceCaption_->setText(payable_ ? QStringLiteral("未付余额：") : QStringLiteral("未收余额："));
     lblBalance_->setText(money(balance()));
+    int unaudited = 0;
+    bool otherCoins = false;
+    for (int r = 0; r < cds_->rowCount(); ++r) {
+        if (cds_->value(r, QStringLiteral("PprACode")).toString().isEmpty())
+            continue;
+        if (!isAudited(r))
+            ++unaudited;
+        else if (currencyOf(r) != coin_)
+            otherCoins = true;
+    }
+    QStringList note{QStringLiteral("只计已审核的收付记录")};
+    if (unaudited > 0)
+        note << QStringLiteral("未审核的 %1 笔未计入").arg(unaudited);
+    note << (coin_.isEmpty() ? QStringLiteral("余额按合同金额计算") : QStringLiteral("余额按合同币种“%1”计算").arg(coin_));
+    if (otherCoins)
+        note << QStringLiteral("其他币种的收付不计入余额");
+    if (fromLines_)
+        note << QStringLiteral("合同未填总金额，按项目金额合计");
+    lblCounted_->setText(note.join(QStringLiteral("；")) + QStringLiteral("。"));
 }
 
 void TPactPAndRsPage::presetNew()
 {
     // Money under a purchase from a supplier goes out; under a sale it comes in.
     cds_->setValue(QStringLiteral("PprDirection"),
-                   counterpartyFlag_ == QStringLiteral("供应商") ? QStringLiteral("付款") : QStringLiteral("收款"));
+                   payable_ ? QStringLiteral("付款") : QStringLiteral("收款"));
 }

@@ -196,6 +196,14 @@ bool Database::open(const LinkParams &link, QString *error)
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     QSqlQuery q(d);
     q.exec(QStringLiteral("SET client_min_messages=warning"));
+    // Literals double their quotes and take backslashes as plain characters;
+    // a server set up the legacy way would read a backslash as an escape.
+    if (!q.exec(QStringLiteral("SET standard_conforming_strings=on"))) {
+        const QString e = q.lastError().text();
+        q = QSqlQuery();
+        d = QSqlDatabase();
+        return fail(e);
+    }
     return true;
 }
 

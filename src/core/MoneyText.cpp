@@ -1,5 +1,7 @@
 #include "MoneyText.h"
 
+#include <QStringList>
+
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -120,4 +122,29 @@ QString MoneyToChineseCapitals(double value)
     if (r.contains(QStringLiteral("角")) || r.contains(QStringLiteral("分")))
         return prefix + r;
     return prefix + r + QStringLiteral("整");
+}
+
+QString AmountToChineseCapitals(double value, const QString &currency)
+{
+    const QString coin = currency.trimmed();
+    static const QStringList renminbi = {QStringLiteral("人民币"), QStringLiteral("RMB"), QStringLiteral("CNY"), QStringLiteral("元")};
+    if (coin.isEmpty() || renminbi.contains(coin, Qt::CaseInsensitive))
+        return MoneyToChineseCapitals(value);
+    if (!std::isfinite(value))
+        return QString();
+    if (coin.endsWith(QStringLiteral("元")))
+        return coin + MoneyToChineseCapitals(value);
+    static const QString numerals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
+    const QString sign = value < 0 ? QStringLiteral("（负）") : QString();
+    const QString fen = fenDigits(std::fabs(static_cast<long double>(value))).rightJustified(3, QLatin1Char('0'));
+    const QString whole = fen.left(fen.size() - 2), cents = fen.right(2);
+    QString text = whole == QLatin1String("0") ? QStringLiteral("零") : MoneyToChineseCapitals(whole.toDouble());
+    if (text.endsWith(QStringLiteral("元整")))
+        text.chop(2);
+    QString decimals;
+    for (QChar c : cents)
+        decimals += numerals.at(c.digitValue());
+    while (decimals.endsWith(QStringLiteral("零")))
+        decimals.chop(1);
+    return coin + sign + text + (decimals.isEmpty() ? QString() : QStringLiteral("点") + decimals);
 }

@@ -1,4 +1,5 @@
 #include "SqlLit.h"
+#include "Schema.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -94,6 +95,13 @@ static QString escapeLike(const QString &text)
         out += c;
     }
     return out;
+}
+
+QString likeContains(const QString &field, const QString &text, Engine engine)
+{
+    return field + (engine == Engine::PostgreSQL ? QStringLiteral(" ilike ") : QStringLiteral(" like "))
+        + quoted(QLatin1Char('%') + escapeLike(text) + QLatin1Char('%'))
+        + QStringLiteral(" escape '!'");
 }
 
 QString likeContains(const QString &field, const QString &text)

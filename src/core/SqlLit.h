@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+enum class Engine;
+
 enum class Dialect {
     Access,    // true/false, #yyyy-mm-dd#
     SqlServer  // 1/0, 'yyyy-mm-dd' (SQL Server and PostgreSQL)
@@ -33,8 +35,10 @@ QString dateTime(const QDateTime &dt, Dialect dialect);
 QString boolean(bool b, Dialect dialect);
 
 // `field like '%text%' escape '!'` with the wildcard characters of text taken
-// literally.
+// literally. Letters match whatever their case, as on the embedded engine:
+// PostgreSQL is given ilike for it.
 QString likeContains(const QString &field, const QString &text);
+QString likeContains(const QString &field, const QString &text, Engine engine);
 QString likePrefix(const QString &field, const QString &text);
 
 // The message shown when a typed number is refused.

@@ -13,7 +13,7 @@ namespace Upgrade {
 
 bool Report::changed() const
 {
-    return from != to || !tables.isEmpty() || !columns.isEmpty() || !indexes.isEmpty() || seedRows > 0;
+    return from != to || !tables.isEmpty() || !columns.isEmpty() || !indexes.isEmpty() || seedRows > 0 || grantsRemoved > 0;
 }
 
 QString Report::summary() const
@@ -27,6 +27,8 @@ QString Report::summary() const
         parts << QStringLiteral("新建索引 %1 个").arg(indexes.size());
     if (seedRows > 0)
         parts << QStringLiteral("补充基础数据 %1 行").arg(seedRows);
+    if (grantsRemoved > 0)
+        parts << QStringLiteral("收回默认操作员 Admin 及角色“系统管理员”的“只看专管客户”“只看专管供应商”权限 %1 项").arg(grantsRemoved);
     QString s = from == to ? QStringLiteral("数据库已检查修复（数据版本 %1）").arg(to)
                            : QStringLiteral("数据库已由数据版本 %1 升级到 %2").arg(from).arg(to);
     s += parts.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + parts.join(QStringLiteral("，")) + QStringLiteral("。");
@@ -253,6 +255,27 @@ bool carryOut(Database &db, const Plan &plan, const QVector<Seed::TableRows> &se
 
 }  // namespace
 
+namespace {
+// Earlier versions seeded the administrator (operator 001, role JS001) with the
+// codes that restrict an operator to his own partners, so he saw almost none.
+const char *const kOwnPartnersGrants = "UserCode in ('001','JS001') and AuthorityCode in ('S03B02B08','S03B03B08')";
+
+bool dropOwnPartnersGrants(Database &db, int *removed, QString *error)
+{
+    *removed = 0;
+    if (!tableExists(db, QStringLiteral("DicAuthoritys")))
+        return true;
+    const QString where = QStringLiteral(" from DicAuthoritys where ") + QLatin1String(kOwnPartnersGrants);
+    const QVariant n = db.scalar(QStringLiteral("select count(*)") + where);
+    if (!n.isValid() || !db.exec(QStringLiteral("delete") + where)) {
+        *error = db.lastError();
+        return false;
+    }
+    *removed = n.toInt();
+    return true;
+}
+}  // namespace
+
 Status run(Database &db, bool checkAll, Report *report, QString *error, const Seed::Resolver &resolver)
 {
     Report local;
@@ -298,7 +321,9 @@ Status run(Database &db, bool checkAll, Report *report, QString *error, const Se
     if (!db.transaction())
         return undo(db.lastError());
     const QString note = r.from == kDataVersion ? QStringLiteral("检查修复") : QStringLiteral("由数据版本 %1 升级").arg(r.from);
-    if (!makePlan(db, seed, plan, &err) || !carryOut(db, plan, seed, resolver, &err) || !recordVersion(db, note, &err))
+    int grantsRemoved = 0;
+    if (!makePlan(db, seed, plan, &err) || !carryOut(db, plan, seed, resolver, &err)
+        || (r.from < kOwnPartnersGrantsDropped && !dropOwnPartnersGrants(db, &grantsRemoved, &err)) || !recordVersion(db, note, &err))
         return undo(err);
     if (!db.commit())
         return undo(db.lastError());
@@ -310,6 +335,7 @@ Status run(Database &db, bool checkAll, Report *report, QString *error, const Se
     for (const auto &i : plan.indexes)
         r.indexes << i.second->name;
     r.seedRows = plan.seedRows();
+    r.grantsRemoved = grantsRemoved;
     return Status::Upgraded;
 }
 

@@ -16,6 +16,7 @@ struct Report {
     int to = 0;    // version recorded after
     QStringList tables, columns, indexes;  // created ("Table.Column" for columns)
     int seedRows = 0;                      // seed rows added
+    int grantsRemoved = 0;                 // seeded grants taken back once
     QString backupFile;                    // local files: the copy made first
     bool changed() const;
     // One line for the operator.

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
+#include "core/PartnerLookup.h"
 #include "core/SqlLit.h"
 #include "quotation/ChooseClientOrSupplierFrm.h"
 #include "reports/PrintMenu.h"
@@ -276,9 +277,7 @@ void TfrmPayAndRec::cbbPrCompChange(const QString &typed)
         return;
     lookingUp_ = true;
     RecordSet found;
-    if (!found.open(QStringLiteral("select ClientName,ClientBank,ClientZh from TClient where ")
-                    + Sql::likeContains(QStringLiteral("ClientName"), typed))) {
-        Msg::dbError(found.lastError());
+    if (!PartnerLookup::find(typed, found, QStringLiteral("ClientName,ClientBank,ClientZh"))) {
         lookingUp_ = false;
         return;
     }

@@ -1,5 +1,6 @@
 #include "GridStyleFrm.h"
 
+#include "core/LineFormula.h"
 #include "shell/EditSession.h"
 
 #include "ChooseGridIDFrm.h"
@@ -455,6 +456,16 @@ void TfrmGridStyle::btnSaveClick()
     if (!Sql::number(edtEhSumList_->text()) || !Sql::number(edtFrozenCols_->text())) {
         writeDicGridRow();
         return;
+    }
+    // A line formula the documents would refuse at every save is refused here.
+    if (edtTableName_->text().trimmed().compare(QStringLiteral("TQuos"), Qt::CaseInsensitive) == 0) {
+        QString error;
+        if (!LineFormula::check(memFormula_->toPlainText(), &error)) {
+            Msg::info(error);
+            pgcStyle_->setCurrentWidget(memFormula_->parentWidget());
+            memFormula_->setFocus();
+            return;
+        }
     }
     if (cdsDicGrids_->apply() != 0) {
         conflict();

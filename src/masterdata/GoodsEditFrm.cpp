@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
 #include <QSqlError>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -252,6 +254,37 @@ QString TfrmGoodsEdit::nextCode(const QString &largest)
     return largest.left(m.capturedStart(1)) + next.rightJustified(num.size(), QLatin1Char('0'));
 }
 
+QString TfrmGoodsEdit::freeCode(const QStringList &codes)
+{
+    // The code with the highest number (G10 above G9, which text order puts
+    // first) gives the next; a proposal already taken is counted on.
+    static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
+    auto numberOf = [](const QRegularExpressionMatch &m) {
+        QString d = m.captured(1);
+        while (d.size() > 1 && d.startsWith(QLatin1Char('0')))
+            d.remove(0, 1);
+        return d;
+    };
+    QString best, bestNumber;
+    for (const QString &c : codes) {
+        const QRegularExpressionMatch m = digits.match(c);
+        if (!m.hasMatch())
+            continue;
+        const QString n = numberOf(m);
+        if (best.isEmpty() || n.size() > bestNumber.size() || (n.size() == bestNumber.size() && n > bestNumber)) {
+            best = c;
+            bestNumber = n;
+        }
+    }
+    if (best.isEmpty() && !codes.isEmpty())
+        best = *std::max_element(codes.cbegin(), codes.cend());
+    const QSet<QString> taken(codes.cbegin(), codes.cend());
+    QString code = nextCode(best);
+    for (int guard = 0; taken.contains(code) && guard < 100000; ++guard)
+        code = nextCode(code);
+    return code;
+}
+
 void TfrmGoodsEdit::btnNewClick()
 {
     TMasterEdit::btnNewClick();
@@ -261,8 +294,11 @@ void TfrmGoodsEdit::btnNewClick()
     pics_[1].clear();
     refreshPictures();
     if (chkAuto_->isChecked()) {
-        const QString largest = db().scalar(QStringLiteral("select max(GoodsCode) from TGoods")).toString();
-        const QString code = nextCode(largest);
+        QStringList codes;
+        if (auto q = db().select(QStringLiteral("select GoodsCode from TGoods")))
+            while (q->next())
+                codes << q->value(0).toString();
+        const QString code = freeCode(codes);
         // A proposal longer than the column would only fail at save: the operator types one.
         const ColumnDef *col = Schema::builtin().column(QStringLiteral("TGoods"), QStringLiteral("GoodsCode"));
         if (!col || col->size <= 0 || code.size() <= col->size)

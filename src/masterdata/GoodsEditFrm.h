@@ -33,6 +33,8 @@ public:
 
     // The next code after the largest stored one, for 自动.
     static QString nextCode(const QString &largest);
+    // The code 自动 proposes: after the highest numbered code, and not taken.
+    static QString freeCode(const QStringList &codes);
 
 protected:
     bool checkDuplicates() override;

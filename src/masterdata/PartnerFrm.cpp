@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
+#include "core/PartnerLookup.h"
 
 #include <QComboBox>
 #include <QSqlDatabase>
@@ -188,25 +189,12 @@ void LookupClientName(QComboBox *combo)
 {
     if (!combo)
         return;
-    const QString pattern = QStringLiteral("%") + combo->currentText() + QStringLiteral("%");
-    QString sql = QStringLiteral("select * from TClient where (ClientName like ") + Sql::quoted(pattern) + QStringLiteral(" and ClientFlag=")
-                  + Sql::quoted(clientKind().flag);
-    if (ownPartnersOnly(clientKind().ownPartnersCode))
-        sql += salesmanCondition();
-    sql += QStringLiteral(") or (ClientName like ") + Sql::quoted(pattern) + QStringLiteral(" and ClientFlag=") + Sql::quoted(supplierKind().flag);
-    if (ownPartnersOnly(supplierKind().ownPartnersCode))
-        sql += salesmanCondition();
-    sql += QLatin1Char(')');
-    auto q = db().select(sql);
-    if (!q) {
-        Msg::dbError(db().lastError());
+    RecordSet found;
+    if (!PartnerLookup::find(combo->currentText(), found, QStringLiteral("ClientName")))
         return;
-    }
     QStringList names;
-    const int col = q->record().indexOf(QStringLiteral("ClientName"));
-    while (q->next())
-        names << q->value(col).toString();
-    q.reset();
+    for (int r = 0; r < found.rowCount(); ++r)
+        names << found.value(r, 0).toString();
     const QString typed = combo->currentText();
     if (names.size() == 1) {
         combo->setEditText(names.first());

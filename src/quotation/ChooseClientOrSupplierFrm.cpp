@@ -3,6 +3,7 @@
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
+#include "core/PartnerLookup.h"
 #include "core/RecordSet.h"
 #include "core/SqlLit.h"
 #include "widgets/GridStyle.h"
@@ -22,15 +23,6 @@ QPointer<TfrmChooseClientOrSupplier> &theInstance()
     return one;
 }
 
-// One kind's part of the list statement; the own-partners test is silent.
-QString kindCondition(const char *flag, const char *ownCode)
-{
-    QString s = QStringLiteral("ClientName like ") + Sql::quoted(QStringLiteral("%%")) + QStringLiteral(" and ClientFlag=")
-                + Sql::quoted(QString::fromUtf8(flag));
-    if (!CheckAuthority(QLatin1String(ownCode), false))
-        s += QStringLiteral(" and ClientSalesman = ") + Sql::quoted(loginState().operatorName);
-    return s;
-}
 }  // namespace
 
 TfrmChooseClientOrSupplier *TfrmChooseClientOrSupplier::instance()
@@ -71,8 +63,7 @@ void TfrmChooseClientOrSupplier::CustomDropDownFormEhCreate()
 
 QString TfrmChooseClientOrSupplier::listSql()
 {
-    return QStringLiteral("select * from TClient where (") + kindCondition("客户", "S03B02B08") + QStringLiteral(") or (")
-           + kindCondition("供应商", "S03B03B08") + QStringLiteral(")");
+    return PartnerLookup::statement(QString());
 }
 
 void TfrmChooseClientOrSupplier::CustomDropDownFormEhInitForm(const DropDownValues &)

@@ -5,6 +5,8 @@
 #include "core/Messages.h"
 #include "core/RecordSet.h"
 #include "core/SqlLit.h"
+#include "core/DocumentSave.h"
+#include "core/LineFormula.h"
 
 #include <QVector>
 
@@ -262,7 +264,7 @@ std::optional<double> ProjCost(qlonglong itemId)
     return q->next() ? q->value(0).toDouble() : 0.0;
 }
 
-bool CalcQuoItemPrice(RecordSet *items)
+bool CalcQuoItemPrice(RecordSet *items, const QString &lineFormula)
 {
     if (CheckAuthority(QStringLiteral("Y02Y01A5B01"), true))
         return false;
@@ -273,27 +275,71 @@ bool CalcQuoItemPrice(RecordSet *items)
         Msg::info(QStringLiteral("当前项目尚未保存，不能汇算项目单价。"));
         return false;
     }
+    const qlonglong itemId = id.toLongLong();
     const auto expr = settingExpression("Y01QP003", "汇算项目单价公式");
     if (!expr)
         return false;
     // The formula ranges over the item's components (no blank before "as").
     auto q = db().select(QStringLiteral("select ") + *expr + QStringLiteral("as QuosPrice from TQuos where QuosACode=")
                          + Sql::quoted(items->text(QStringLiteral("QuosACode"))) + QStringLiteral(" and ItemID=")
-                         + Sql::number(id.toLongLong()));
+                         + Sql::number(itemId));
     if (!q) {
         Msg::dbError(db().lastError());
         return false;
     }
     const double price = RoundTo(q->next() ? q->value(0).toDouble() : 0.0, 2);
     q.reset();
-    if (!db().exec(QStringLiteral("update TQuos set QuosPrice=") + Sql::number(price) + QStringLiteral(" where QuosItemID=")
-                   + Sql::number(id.toLongLong()))) {
-        Msg::dbError(db().lastError());
+    // A price typed for an item without components is only replaced when the
+    // operator agrees.
+    const double stored = db().scalar(QStringLiteral("select QuosPrice from TQuos where QuosItemID=") + Sql::number(itemId)).toDouble();
+    const int components = db().scalar(QStringLiteral("select count(*) from TQuos where ItemID=") + Sql::number(itemId)).toInt();
+    if (components == 0 && stored != 0 && price != stored
+        && !Msg::ask(QStringLiteral("当前项目没有构件，汇算将把单价由 %1 改为 %2，确定吗？")
+                         .arg(QString::number(stored, 'f', 2), QString::number(price, 'f', 2)))) {
+        Msg::info(QStringLiteral("单价保持不变。"));
+        return false;
+    }
+
+    // Price and amount are stored together: the line formula derives the amount
+    // (and whatever else it assigns) from the new price; without a usable
+    // formula the amount is quantity times price.
+    QString amountSql = QStringLiteral("QuosMoney=QuosNumber*QuosPrice");
+    QStringList columns{QStringLiteral("QuosMoney")};
+    if (LineFormula::check(lineFormula)) {
+        amountSql = lineFormula;
+        columns = LineFormula::targets(lineFormula);
+    }
+    columns.removeAll(QStringLiteral("QuosPrice"));
+    const QString where = QStringLiteral(" where QuosItemID=") + Sql::number(itemId);
+    DocumentSave save(db());
+    if (!save.exec(QStringLiteral("update TQuos set QuosPrice=") + Sql::number(price) + where)
+        || !save.exec(QStringLiteral("update TQuos set ") + amountSql + where)) {
+        const QString error = save.lastError();
+        save.cancel();
+        Msg::dbError(error);
+        return false;
+    }
+    QVariantList values;
+    {
+        auto back = db().select(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from TQuos") + where);
+        if (!back || !back->next()) {
+            save.cancel();
+            Msg::dbError(db().lastError());
+            return false;
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            values << back->value(i);
+    }
+    if (!save.commit()) {
+        Msg::dbError(save.lastError());
         return false;
     }
     // The row now holds what is stored; other pending input of the row stays.
     const bool hadPending = items->rowState(items->recNo()) != RecordSet::Unchanged;
     items->setValue(QStringLiteral("QuosPrice"), price);
+    for (int i = 0; i < columns.size(); ++i)
+        if (items->fieldIndex(columns.at(i)) >= 0)
+            items->setValue(columns.at(i), values.at(i));
     if (!hadPending)
         items->settleRow();
     return true;

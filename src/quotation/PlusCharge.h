@@ -59,7 +59,10 @@ std::optional<double> ProjCost(qlonglong itemId);
 
 // The item-detail 汇算: the current item's unit price from its components
 // (setting Y01QP003), stored rounded to two decimals and shown in the item
-// row. False when refused or failed (the reason was shown).
-bool CalcQuoItemPrice(RecordSet *items);
+// row, with the amount the line formula derives from it (quantity times
+// price without one) in the same transaction. An item without components
+// keeps a typed price unless the operator agrees to replace it. False when
+// refused or failed (the reason was shown).
+bool CalcQuoItemPrice(RecordSet *items, const QString &lineFormula = QString());
 
 }  // namespace Charge

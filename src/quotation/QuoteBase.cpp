@@ -8,6 +8,7 @@
 #include "core/DocumentSave.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
+#include "core/PartnerLookup.h"
 #include "core/Schema.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
@@ -237,6 +238,7 @@ TQuoteBase::TQuoteBase(const QuoteKind &kind, const QString &objectName, QWidget
     printRows_ = new RecordSet(this, QStringLiteral("cdsPrintTQuo"));
     printRows_->setTable(QStringLiteral("TQuo"));
     printMenu_->addDataSet(kind_.headerDataSet, printRows_);
+    lines_->sharePrintDataSets();
     connect(cds_, &RecordSet::afterScroll, this, &TQuoteBase::cdsTQuoAfterScroll);
 }
 
@@ -678,20 +680,8 @@ void TQuoteBase::cbbClientNameChange(const QString &typed)
     if (!edit_ || lookingUp_ || !cbbClientName_)
         return;
     lookingUp_ = true;
-    const QString sql = QStringLiteral("select * from TClient where (") + Sql::likeContains(kClientName, typed)
-                        + QStringLiteral(" and ClientFlag=") + Sql::quoted(QStringLiteral("客户"))
-                        + (CheckAuthority(QStringLiteral("S03B02B08"), false)
-                               ? QString()
-                               : QStringLiteral(" and ClientSalesman = ") + Sql::quoted(loginState().operatorName))
-                        + QStringLiteral(") or (") + Sql::likeContains(kClientName, typed) + QStringLiteral(" and ClientFlag=")
-                        + Sql::quoted(QStringLiteral("供应商"))
-                        + (CheckAuthority(QStringLiteral("S03B03B08"), false)
-                               ? QString()
-                               : QStringLiteral(" and ClientSalesman = ") + Sql::quoted(loginState().operatorName))
-                        + QStringLiteral(")");
     RecordSet found;
-    if (!found.open(sql)) {
-        Msg::dbError(found.lastError());
+    if (!PartnerLookup::find(typed, found)) {
         lookingUp_ = false;
         return;
     }

@@ -4,7 +4,7 @@
 
 #include "PlusCharge.h"
 #include "PlusChargeSheet.h"
-#include "QuoteFormula.h"
+#include "core/LineFormula.h"
 #include "QuoteItemPage.h"
 #include "core/Database.h"
 #include "core/DocumentSave.h"
@@ -157,7 +157,7 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
         on(QStringLiteral("btnLast") + s, &TQuoteLines::btnLastQuoItemClick);
         // 汇算: the current item's unit price from its components.
         connect(itemBar_->button(QStringLiteral("btnCalc") + s), &QToolButton::clicked, this,
-                [this] { Charge::CalcQuoItemPrice(items_->cds()); });
+                [this] { Charge::CalcQuoItemPrice(items_->cds(), formula_); });
         chargeSheet_ = TPlusChargeSheet::attach(chargePage_, items_->cds());
         chargeSheet_->session()->alsoPin(owner->cds());
         chargeSheet_->addReportDataSets(owner->printMenu());
@@ -244,9 +244,20 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
     }
 
     // The component 打印 menu runs on the window's data sets.
+    // Printed, every item carries its own components: the live list holds
+    // only the current item's, so the print reads the document's components.
+    if (!cfg_.componentDataSet.isEmpty()) {
+        QStringList masterFields, detailFields;
+        for (const TDocLines::Link &l : components_->config().links) {
+            masterFields << l.masterField;
+            detailFields << l.field;
+        }
+        owner->printMenu()->addQueryDataSet(
+            cfg_.componentDataSet, [this, numberField] { return componentSql(*owner_->cds(), numberField); },
+            cfg_.itemDataSet, masterFields, detailFields);
+    }
     componentPrint_ = new TMPonChick(cfg_.componentPrintId, this);
-    for (const Reports::DataSet &d : owner->printMenu()->dataSets())
-        componentPrint_->addDetailDataSet(d.name, d.rs, d.master, d.masterFields, d.detailFields);
+    sharePrintDataSets();
     attachPrintMenu(componentBar_->button(QStringLiteral("btnPrint") + cs), componentPrint_);
 
     connect(owner, &TDocWindow::editStateChanged, this, &TQuoteLines::setEditState);
@@ -258,6 +269,12 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
 }
 
 TQuoteLines::~TQuoteLines() = default;
+
+void TQuoteLines::sharePrintDataSets()
+{
+    for (const Reports::DataSet &d : owner_->printMenu()->dataSets())
+        componentPrint_->addDataSet(d);
+}
 
 RecordSet *TQuoteLines::items() const { return items_->cds(); }
 RecordSet *TQuoteLines::components() const { return components_->cds(); }

@@ -74,6 +74,9 @@ public:
     // The item-detail toolbar (增项, 删项, 首项 … 末项, 汇算 &S named btnCalcQuoItem).
     CommandBar *itemBar() const { return itemBar_; }
     TMPonChick *componentPrintMenu() const { return componentPrint_; }
+    // The component bar's 打印 takes every data set of the window's (call
+    // again after the window adds one).
+    void sharePrintDataSets();
     // The 附加费用 tab of the 项目参数 page, where the charge sheet goes.
     QWidget *chargePage() const { return chargePage_; }
     // The current item's extra-charge sheet on that tab (null without the

@@ -34,7 +34,7 @@ void attachLookup(QWidget *box)
         return;
     QPointer<QComboBox> combo(cb);
     QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [combo](const QString &text) {
-        auto q = db().select(QStringLiteral("select ClientName from TClient where ") + Sql::likeContains(QStringLiteral("ClientName"), text));
+        auto q = db().select(QStringLiteral("select ClientName from TClient where ") + Sql::likeContains(QStringLiteral("ClientName"), text, db().engine()));
         if (!q) {
             Msg::dbError(db().lastError());
             return;
@@ -80,7 +80,8 @@ QString baseSql()
 {
     return QStringLiteral(
         "select * from (select * from (select * from (select QuoFlag,ClientName,ClientCode,QuoDate,QuoACode,QuoOperation,"
-        "QuoDeliverMode,QuoDeliverPlace,QuoPayMode,QuoPayPlace,Quoter,QuoTitle,QuoSCode,QuoType,QuoEstate,QuoMaker from TQuo "
+        "QuoDeliverMode,QuoDeliverPlace,QuoPayMode,QuoPayPlace,Quoter,QuoTitle,QuoSCode,QuoType,QuoEstate,QuoMaker,"
+        "QuoVDate,QuoBDate,QuoEDate,QuoCoin,QuoCoinSign,QuoMoney,QuoBalance,QuoTaxRate,QuoDiscount,Auditer,AuditDate from TQuo "
         "Left join TClient on TQuo.BillClientCode=TClient.ClientCode) as b left join TQuos on B.QuoACode=TQuos.QuosACode) as c "
         "left join TGoods on c.BillGoodsCode=TGoods.GoodsCode) as d left join DicOperator on DicOperator.OperatorName=d.QuoMaker "
         "where 1=1 ");

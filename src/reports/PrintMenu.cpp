@@ -57,6 +57,16 @@ void TMPonChick::addDetailDataSet(const QString &name, RecordSet *rs, const QStr
     dataSets_.append(Reports::DataSet{name, rs, master, masterFields, detailFields});
 }
 
+void TMPonChick::addDataSet(const Reports::DataSet &set)
+{
+    for (Reports::DataSet &d : dataSets_)
+        if (d.name.compare(set.name, Qt::CaseInsensitive) == 0) {
+            d = set;
+            return;
+        }
+    dataSets_.append(set);
+}
+
 void TMPonChick::addQueryDataSet(const QString &name, std::function<QString()> query, const QString &master,
                                  const QStringList &masterFields, const QStringList &detailFields)
 {

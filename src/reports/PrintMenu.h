@@ -32,6 +32,8 @@ public:
     // gives then (e.g. every component of the current document).
     void addQueryDataSet(const QString &name, std::function<QString()> query, const QString &master = QString(),
                          const QStringList &masterFields = {}, const QStringList &detailFields = {});
+    // Another menu's set as it is (a query set stays a query set).
+    void addDataSet(const Reports::DataSet &set);
     const QVector<Reports::DataSet> &dataSets() const { return dataSets_; }
 
     // Fills the menu with one entry "mni" + mniID per template of the kind.

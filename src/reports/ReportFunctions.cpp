@@ -31,6 +31,18 @@ bool cnMoney(const QVariantList &args, QVariant &out, QString *error)
     return true;
 }
 
+bool cnAmount(const QVariantList &args, QVariant &out, QString *error)
+{
+    double x;
+    if (args.isEmpty() || !Expr::toNumber(args.first(), x)) {
+        if (error)
+            *error = S("FloatToCnAmount 的参数不是数字：") + (args.isEmpty() ? QString() : Expr::toText(args.first()));
+        return false;
+    }
+    out = AmountToChineseCapitals(x, args.size() > 1 ? Expr::toText(args.at(1)) : QString());
+    return true;
+}
+
 FunctionCall cnDate(const char *name, QString (*fn)(const QDate &))
 {
     return [name, fn](const QVariantList &args, QVariant &out, QString *error) {
@@ -55,7 +67,9 @@ QVector<UserFunction> &functionRegistry()
         {QStringLiteral("DateToCnMonth"), S("function DateToCnMonth(ADate: TDateTime): string"), S("Quelmar函数"),
          S("中国大写月份转换函数"), 1, cnDate("DateToCnMonth", DateToCnMonth)},
         {QStringLiteral("DateToCnDate"), S("function DateToCnDate(ADate: TDateTime): string"), S("Quelmar函数"),
-         S("中国大写日数转换函数"), 1, cnDate("DateToCnDate", DateToCnDate)}};
+         S("中国大写日数转换函数"), 1, cnDate("DateToCnDate", DateToCnDate)},
+        {QStringLiteral("FloatToCnAmount"), S("function FloatToCnAmount(AFloat: Double; ACurrency: string): string"), S("Quelmar函数"),
+         S("按交易货币的大写金额转换函数"), 1, cnAmount}};
     return fns;
 }
 

@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include "widgets/ColumnLimits.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ void initialise(QApplication &app)
     auto *qt = new QTranslator(&app);
     if (qt->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(qt);
+    ColumnLimits::install(app);
     static MessageBoxSink boxes;
     Msg::setSink(&boxes);
 }

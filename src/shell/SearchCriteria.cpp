@@ -86,7 +86,7 @@ std::optional<QString> condition(const SearchCriterion &c, const QString &value,
         return QString();
     switch (c.rule) {
     case SearchCriterion::Contains: {
-        const QString test = Sql::likeContains(c.column, value);
+        const QString test = Sql::likeContains(c.column, value, engine);
         // SQLite cannot estimate a contains test; without the hint it walks
         // every document before looking at the few matching goods.
         if (!c.joinTerm.isEmpty() && engine == Engine::SQLite)

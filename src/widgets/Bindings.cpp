@@ -308,10 +308,15 @@ static void fillFromQuery(const QString &sql, bool withKeys, bool emptyFirst, QC
         c->addItem(v, withKeys ? QVariant(v) : QVariant());
     }
     const int i = c->findText(current);
-    if (i >= 0)
+    if (i >= 0) {
         c->setCurrentIndex(i);
-    else if (c->isEditable())
+    } else if (c->isEditable()) {
         c->setEditText(current);
+    } else if (!current.isEmpty()) {
+        // A stored value since taken off the list is still shown (and kept).
+        c->addItem(current, withKeys ? QVariant(current) : QVariant());
+        c->setCurrentIndex(c->count() - 1);
+    }
 }
 
 static bool comboReadOnly(QComboBox *c) { return !c->isEnabled() || c->property("readOnly").toBool(); }

@@ -49,8 +49,8 @@ protected:
     }
     static void addPayRecords(const QString &number)
     {
-        exec(QStringLiteral("insert into TPactPAndRs (QuoACode,PprACode,PprSJMoney) values (") + Sql::quoted(number) + ','
-             + Sql::quoted(QStringLiteral("SF-") + number) + QStringLiteral(",100)"));
+        exec(QStringLiteral("insert into TPactPAndRs (QuoACode,PprACode,PprSJMoney,PprAuditor) values (") + Sql::quoted(number) + ','
+             + Sql::quoted(QStringLiteral("SF-") + number) + QStringLiteral(",100,'测试员')"));
         exec(QStringLiteral("insert into TPactWarning (QuoACode,PwACode) values (") + Sql::quoted(number) + ','
              + Sql::quoted(QStringLiteral("YJ-") + number) + ')');
     }

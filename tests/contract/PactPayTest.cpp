@@ -38,10 +38,12 @@ protected:
     }
     TPactPAndRsPage *ppr() const { return pages->payments(); }
     TPactWarningPage *pw() const { return pages->warnings(); }
-    static void addReceipt(const QString &contract, const QString &number, double amount, const QString &direction = QStringLiteral("收款"))
+    static void addReceipt(const QString &contract, const QString &number, double amount, const QString &direction = QStringLiteral("收款"),
+                           const QString &auditor = QString(), const QString &coin = QString())
     {
-        exec(QStringLiteral("insert into TPactPAndRs (QuoACode,PprACode,PprSJMoney,PprDirection) values (") + Sql::quoted(contract) + ','
-             + Sql::quoted(number) + ',' + Sql::number(amount) + ',' + Sql::quoted(direction) + ')');
+        exec(QStringLiteral("insert into TPactPAndRs (QuoACode,PprACode,PprSJMoney,PprDirection,PprAuditor,PprCoin) values (")
+             + Sql::quoted(contract) + ',' + Sql::quoted(number) + ',' + Sql::number(amount) + ',' + Sql::quoted(direction) + ','
+             + Sql::quoted(auditor) + ',' + Sql::quoted(coin) + ')');
     }
     static void addWarning(const QString &contract, const QString &number, const QString &maker, const QString &end, bool finished,
                            bool global, const QString &type = QStringLiteral("交货预警"))
@@ -245,31 +247,57 @@ TEST_P(PactPayTest, EditingAWarningStampsTheEditorOnlyWhenSaved)
     EXPECT_TRUE(edit(pw(), "edtPwUpDateMen")->isReadOnly());
 }
 
-TEST_P(PactPayTest, BalanceIsTheAmountLessWhatWasReceived)
+// The balance a clerk works out: the contract's total less what was settled
+// under it, counting audited records in the contract's currency only, money
+// to receive under a sale and to pay under a purchase.
+TEST_P(PactPayTest, BalanceCountsAuditedRecordsInTheContractsCurrencyByDirection)
 {
+    const QString rmb = QStringLiteral("人民币"), usd = QStringLiteral("美元"), me = QStringLiteral("测试员");
     addPartner(QStringLiteral("K01"), QStringLiteral("甲公司"), QStringLiteral("客户"));
     addPartner(QStringLiteral("G01"), QStringLiteral("乙公司"), QStringLiteral("供应商"));
     addContract(QStringLiteral("HT-1"), 1000, QStringLiteral("K01"));
     addContract(QStringLiteral("HT-2"), 800, QStringLiteral("G01"));
-    addReceipt(QStringLiteral("HT-1"), QStringLiteral("SF-1"), 300);
-    addReceipt(QStringLiteral("HT-1"), QStringLiteral("SF-2"), 50, QStringLiteral("付款"));
+    addContract(QStringLiteral("HT-3"), 0, QStringLiteral("K01"));
+    exec(QStringLiteral("update TQuo set QuoCoin=") + Sql::quoted(rmb));
+    addReceipt(QStringLiteral("HT-1"), QStringLiteral("SF-1"), 300, QStringLiteral("收款"), me, rmb);
+    addReceipt(QStringLiteral("HT-1"), QStringLiteral("SF-2"), 50, QStringLiteral("付款"), me);
+    addReceipt(QStringLiteral("HT-1"), QStringLiteral("SF-3"), 200, QStringLiteral("收款"));
+    addReceipt(QStringLiteral("HT-1"), QStringLiteral("SF-4"), 100, QStringLiteral("收款"), me, usd);
     pages->load(QStringLiteral("HT-1"));
     EXPECT_EQ(label(ppr(), "lblPactMoney"), QStringLiteral("1,000.00"));
-    EXPECT_EQ(label(ppr(), "lblPprReceived"), QStringLiteral("300.00"));
+    EXPECT_EQ(label(ppr(), "lblPprReceived"), QStringLiteral("300.00；美元 100.00"));
     EXPECT_EQ(label(ppr(), "lblPprPaid"), QStringLiteral("50.00"));
-    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("700.00"));
+    EXPECT_EQ(label(ppr(), "lblPprBalanceCaption"), QStringLiteral("未收余额："));
+    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("750.00"));
+    EXPECT_EQ(label(ppr(), "lblPprCounted"),
+              QStringLiteral("只计已审核的收付记录；未审核的 1 笔未计入；余额按合同币种“人民币”计算；其他币种的收付不计入余额。"));
 
+    // A new record counts once it is audited.
     newReceipt(QStringLiteral("199.5"));
-    EXPECT_EQ(label(ppr(), "lblPprReceived"), QStringLiteral("499.50"));
-    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("500.50"));
-    EXPECT_DOUBLE_EQ(ppr()->balance(), 1000 - ppr()->received());
+    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("750.00"));
+    click(ppr(), "btnAuditPpr");
+    EXPECT_EQ(label(ppr(), "lblPprReceived"), QStringLiteral("499.50；美元 100.00"));
+    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("550.50"));
+    EXPECT_DOUBLE_EQ(ppr()->balance(), 1000 - (ppr()->received() - ppr()->paid()));
 
-    // Under a contract with a supplier a new record is a payment.
+    // Under a contract with a supplier a new record is a payment, and what is left is to pay.
     pages->load(QStringLiteral("HT-2"));
     newReceipt(QStringLiteral("120"));
     EXPECT_EQ(stored(QStringLiteral("select PprDirection from TPactPAndRs where QuoACode='HT-2'")), QStringLiteral("付款"));
+    click(ppr(), "btnAuditPpr");
     EXPECT_EQ(label(ppr(), "lblPprPaid"), QStringLiteral("120.00"));
-    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("800.00"));
+    EXPECT_EQ(label(ppr(), "lblPprBalanceCaption"), QStringLiteral("未付余额："));
+    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("680.00"));
+
+    // Without a typed total the contract is worth its items.
+    for (double m : {400.0, 100.0})
+        exec(QStringLiteral("insert into TQuos (QuosACode,ItemID,QuosMoney) values ('HT-3',0,") + Sql::number(m) + ')');
+    exec(QStringLiteral("insert into TQuos (QuosACode,ItemID,QuosMoney) values ('HT-3',1,999)"));
+    addReceipt(QStringLiteral("HT-3"), QStringLiteral("SF-9"), 120, QStringLiteral("收款"), me);
+    pages->load(QStringLiteral("HT-3"));
+    EXPECT_EQ(label(ppr(), "lblPactMoney"), QStringLiteral("500.00"));
+    EXPECT_EQ(label(ppr(), "lblPprBalance"), QStringLiteral("380.00"));
+    EXPECT_TRUE(label(ppr(), "lblPprCounted").contains(QStringLiteral("合同未填总金额，按项目金额合计"))) << label(ppr(), "lblPprCounted").toStdString();
 }
 
 TEST_P(PactPayTest, BothPagesPrintThroughKind21WithBothLists)

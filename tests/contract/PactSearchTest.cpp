@@ -44,7 +44,8 @@ class PactSearchTest : public PactTest {};
 
 TEST_P(PactSearchTest, FindsContractsAndShowsOnlyThoseInTheContractList)
 {
-    addContract(QStringLiteral("HT-1"));
+    addContract(QStringLiteral("HT-1"), 1234.5);
+    exec(QStringLiteral("update TQuo set Auditer='审核人' where QuoACode='HT-1'"));
     addContract(QStringLiteral("HT-2"));
     exec(QStringLiteral("insert into TQuo (QuoFlag,QuoACode,QuoMaker) values ('合同','HT-9','外人'),('报价单','BJ-1',")
          + Sql::quoted(loginState().operatorName) + QLatin1Char(')'));
@@ -69,6 +70,11 @@ TEST_P(PactSearchTest, FindsContractsAndShowsOnlyThoseInTheContractList)
         found << w.cds()->value(i, QStringLiteral("QuoACode")).toString();
     found.sort();
     EXPECT_EQ(found, (QStringList{QStringLiteral("HT-1"), QStringLiteral("HT-2"), QStringLiteral("HT-9")}));
+    // Every column the layout shows is one the statement returns.
+    EXPECT_EQ(columnsWithoutField(w.grid(), w.cds()), QStringList());
+    ASSERT_TRUE(w.cds()->locate(QStringLiteral("QuoACode"), QStringLiteral("HT-1")));
+    EXPECT_NEAR(w.cds()->value(QStringLiteral("QuoMoney")).toDouble(), 1234.5, 1e-9);
+    EXPECT_EQ(w.cds()->text(QStringLiteral("Auditer")), QStringLiteral("审核人"));
 
     // His own contract: the contract window moves to it, keeping its list.
     ASSERT_TRUE(w.cds()->locate(QStringLiteral("QuoACode"), QStringLiteral("HT-2")));

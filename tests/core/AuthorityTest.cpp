@@ -94,18 +94,25 @@ TEST_P(Authority, CatalogueIsATreeWithUniqueCodesAllGrantedToAdminAndRole)
         codes.insert(code);
     }
     EXPECT_GT(rows, 300);
-    for (const char *user : {"001", "JS001"})
+    // Every code but the two that would restrict the administrator to his own partners.
+    for (const char *user : {"001", "JS001"}) {
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicAuthoritys where Authoritied=2 and UserCode=")
                               + Sql::quoted(QLatin1String(user)))
                       .toInt(),
-                  rows)
+                  rows - 2)
             << user;
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from DicAuthoritys where AuthorityCode in ('S03B02B08','S03B03B08') and UserCode=")
+                              + Sql::quoted(QLatin1String(user)))
+                      .toInt(),
+                  0)
+            << user;
+    }
 }
 
 TEST_P(Authority, AdminIsAllowedAndEachAnnouncedCheckIsLogged)
 {
     const char *codes[] = {"Y01Y01A1", "S01M05E", "S01M05E03", "S02M05A04", "O03Y03A2B04B", "O03Y04A1B10B5",
-                           "S03B02B08", "Y01Y02A3B02B1", "Y02Y01A5B06", "S01M09"};
+                           "S03B02B07", "Y01Y02A3B02B1", "Y02Y01A5B06", "S01M09"};
     for (const char *c : codes)
         EXPECT_FALSE(CheckAuthority(QLatin1String(c), true)) << c;
     EXPECT_EQ(logCount(), int(std::size(codes)));

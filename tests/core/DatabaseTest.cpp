@@ -115,3 +115,30 @@ TEST_P(Dates, EqualBeginAndEndFindMidnight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Dates, VOSSEL_ENGINES);
+
+// A server whose databases read backslashes as escapes (the legacy setting)
+// still stores a typed backslash and quote as typed: the connection turns
+// standard strings on, so a quoted literal cannot be left by "\'".
+TEST(DatabasePg, BackslashesStayPlainCharactersOnALegacyServer)
+{
+    if (!TestPg::available())
+        GTEST_SKIP() << "no PostgreSQL";
+    LinkParams p;
+    QString error;
+    ASSERT_TRUE(TestPg::freshDatabase(p, &error)) << error.toStdString();
+    {
+        Database admin(QStringLiteral("pg_legacy_admin"));
+        ASSERT_TRUE(admin.open(p, &error)) << error.toStdString();
+        ASSERT_TRUE(admin.exec(QStringLiteral("alter database ") + p.database + QStringLiteral(" set standard_conforming_strings=off")))
+            << admin.lastError().toStdString();
+    }
+    Database d(QStringLiteral("pg_legacy"));
+    ASSERT_TRUE(d.open(p, &error)) << error.toStdString();
+    EXPECT_EQ(d.scalar(QStringLiteral("show standard_conforming_strings")).toString(), QStringLiteral("on"));
+    const QString typed = QStringLiteral("a\\' or 1=1 --\\");
+    EXPECT_EQ(d.scalar(QStringLiteral("select ") + Sql::quoted(typed)).toString(), typed);
+    // Contains tests ignore case as on the embedded engine.
+    EXPECT_EQ(d.scalar(QStringLiteral("select count(*) where ") + Sql::likeContains(QStringLiteral("'M8螺栓'"), QStringLiteral("m8"), d.engine()))
+                  .toInt(),
+              1);
+}

@@ -180,6 +180,47 @@ TEST_P(UpgradeTest, FirmRowsInEveryTableAreKept)
     EXPECT_EQ(snapshot(), again);
 }
 
+// The administrator and his role are seeded without the codes that restrict an
+// operator to his own partners; a database of an earlier version loses exactly
+// those grants, once, and the one line says so.
+TEST_P(UpgradeTest, OwnPartnersGrantsOfTheAdministratorAreTakenBackOnce)
+{
+    Database &d = database();
+    const QString own = QStringLiteral("select count(*) from DicAuthoritys where AuthorityCode in ('S03B02B08','S03B03B08')");
+    EXPECT_EQ(count(own), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DicAuthority where AuthorityCode in ('S03B02B08','S03B03B08')")), 2);
+
+    const int grants = count(QStringLiteral("select count(*) from DicAuthoritys"));
+    for (const char *user : {"001", "JS001", "002"})
+        for (const char *code : {"S03B02B08", "S03B03B08"})
+            ASSERT_TRUE(d.exec(QStringLiteral("insert into DicAuthoritys (UserCode,AuthorityID,Authoritied,AuthorityCode,AuthorityName) "
+                                              "values ('%1','%2',2,'%3','只看专管')")
+                                   .arg(QLatin1String(user), QLatin1String(code[5] == '2' ? "0408" : "0508"), QLatin1String(code))))
+                << d.lastError().toStdString();
+    ASSERT_TRUE(d.exec(QStringLiteral("delete from SysVersion")));
+    ASSERT_TRUE(d.exec(QStringLiteral("insert into SysVersion (VersionNo,VersionNote) values (3,'old')")));
+
+    Upgrade::Report r;
+    QString error;
+    ASSERT_EQ(Upgrade::run(d, false, &r, &error), Upgrade::Status::Upgraded) << error.toStdString();
+    EXPECT_EQ(r.grantsRemoved, 4);
+    EXPECT_EQ(r.seedRows, 0);
+    EXPECT_EQ(r.summary(), QStringLiteral("数据库已由数据版本 3 升级到 %1：收回默认操作员 Admin 及角色“系统管理员”的“只看专管客户”“只看专管供应商”权限 4 项。")
+                               .arg(kDataVersion)
+                               .append(r.backupFile.isEmpty() ? QString()
+                                                               : QStringLiteral("升级前的数据库已备份为“%1”。").arg(QFileInfo(r.backupFile).fileName())));
+    // Another operator keeps his; nothing else changes.
+    EXPECT_EQ(count(own), 2);
+    EXPECT_EQ(count(own + QStringLiteral(" and UserCode='002'")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DicAuthoritys")), grants + 2);
+
+    // Granted again by the firm, they stay: the removal happens once.
+    ASSERT_TRUE(d.exec(QStringLiteral("insert into DicAuthoritys (UserCode,AuthorityID,Authoritied,AuthorityCode,AuthorityName) "
+                                      "values ('001','0408',2,'S03B02B08','只看专管客户')")));
+    EXPECT_EQ(Upgrade::run(d, true, &r), Upgrade::Status::Current);
+    EXPECT_EQ(count(own + QStringLiteral(" and UserCode='001'")), 1);
+}
+
 // A table of a newer program version is not ours to touch.
 TEST_P(UpgradeTest, NewerDatabaseIsLeftAlone)
 {

@@ -59,6 +59,27 @@ TEST(MoneyText, CapitalNumerals)
     EXPECT_EQ(MoneyToChineseCapitals(std::numeric_limits<double>::infinity()), QString());
 }
 
+// An amount in capitals names its currency and uses 元 only where the
+// currency is counted in 元.
+TEST(MoneyText, AmountInCapitalsFollowsTheCurrency)
+{
+    const struct {
+        double amount;
+        const char *currency, *text;
+    } cases[] = {
+        {123.45, "", "壹佰贰拾叁元肆角伍分"},
+        {123.45, "人民币", "壹佰贰拾叁元肆角伍分"},
+        {123.45, "美元", "美元壹佰贰拾叁元肆角伍分"},
+        {123.45, "英镑", "英镑壹佰贰拾叁点肆伍"},
+        {1000, "英镑", "英镑壹仟"},
+        {0.5, "英镑", "英镑零点伍"},
+        {10.07, "卢布", "卢布壹拾点零柒"},
+        {-3.2, "英镑", "英镑（负）叁点贰"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AmountToChineseCapitals(c.amount, QString::fromUtf8(c.currency)), QString::fromUtf8(c.text)) << c.currency << c.amount;
+}
+
 class Utilities : public ProgramFixture {
 protected:
     void TearDown() override

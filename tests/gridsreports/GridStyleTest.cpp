@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -366,6 +367,41 @@ TEST_F(GridStyleWindow, ChooseEditSaveAndPreview)
     ASSERT_TRUE(LoadDicGrid(rec, 7));
     EXPECT_EQ(rec.EhSumList, -1);
     EXPECT_FALSE(pv->hasFooter());
+}
+
+// A line formula the documents could not run is refused where it is typed,
+// not at the next save of every quotation.
+TEST_F(GridStyleWindow, AnInvalidLineFormulaIsRefusedAtItsOwnSave)
+{
+    choose(16);
+    const QString stored = db().scalar(QStringLiteral("select Formula from DicGrid where GridID=16")).toString();
+    ASSERT_FALSE(stored.isEmpty());
+    auto *memo = form->findChild<QPlainTextEdit *>(QStringLiteral("memFormula"));
+    ASSERT_NE(memo, nullptr);
+    const struct {
+        const char *typed, *message;
+    } cases[] = {
+        {"QuosMoney=QuosPrice*", "表体计算公式无效：公式不完整。"},
+        {"QuosMoney=QuosPrice; delete from TQuo", "表体计算公式无效：不能含有“;”。"},
+        {"Nonsense=1", "表体计算公式无效：“Nonsense”不是明细表的字段。"},
+        {"", "表体计算公式无效：公式为空。"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        click("btnEdit");
+        memo->setPlainText(QString::fromUtf8(c.typed));
+        click("btnSave");
+        EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)}) << c.typed;
+        EXPECT_TRUE(form->isEditState()) << c.typed;
+        EXPECT_EQ(db().scalar(QStringLiteral("select Formula from DicGrid where GridID=16")).toString(), stored) << c.typed;
+    }
+    // A sound one is stored.
+    messages.clear();
+    memo->setPlainText(QStringLiteral("QuosMoney=QuosNumber*QuosPrice"));
+    click("btnSave");
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+    EXPECT_FALSE(form->isEditState());
+    EXPECT_EQ(db().scalar(QStringLiteral("select Formula from DicGrid where GridID=16")).toString(), QStringLiteral("QuosMoney=QuosNumber*QuosPrice"));
 }
 
 TEST_F(GridStyleWindow, ChoosingRenumbersPositions)

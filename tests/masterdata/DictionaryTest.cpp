@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <functional>
 #include <QLabel>
 #include <QPointer>
 
@@ -44,6 +45,29 @@ protected:
     }
     static QString countLine(QWidget *w) { return w->findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(); }
 };
+
+// A restricted drop-down keeps showing a stored value that has since left its
+// list (a currency taken off, an operator disabled) when its list is refilled.
+TEST_F(DictionaryTest, ARestrictedListKeepsAStoredValueNoLongerInIt)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into DicOther (OtherType,OtherName,OtherMemo) values ('测试列表','人民币','')")));
+    const struct {
+        const char *stored;
+        std::function<void(QComboBox *)> fill;
+    } cases[] = {
+        {"英镑", [](QComboBox *c) { FillOtherList(QStringLiteral("测试列表"), false, c); }},
+        {"已停用的人", [](QComboBox *c) { FillOperatorList(false, c); }},
+    };
+    for (const auto &c : cases) {
+        QComboBox combo;
+        combo.addItem(QString::fromUtf8(c.stored));
+        combo.setCurrentIndex(0);
+        RefillOnFocus(&combo, c.fill);
+        focus(&combo);
+        EXPECT_EQ(combo.currentText(), QString::fromUtf8(c.stored));
+        EXPECT_GT(combo.count(), 1);  // the list itself is offered beside it
+    }
+}
 
 TEST_F(DictionaryTest, AnEntryEditedInTheListIsOfferedAtTheNextFocus)
 {

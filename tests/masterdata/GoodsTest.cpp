@@ -132,6 +132,26 @@ TEST_P(GoodsTest, CodesAreUniqueNamesMayRepeatAndTheNextCodeIsProposed)
     EXPECT_EQ(TfrmGoodsEdit::nextCode(QStringLiteral("螺丝")), QStringLiteral("螺丝0001"));
 }
 
+// 自动 proposes a code nobody holds: the text maximum of G9 and G10 is G9,
+// whose successor G10 is taken.
+TEST(GoodsCodeTest, AutoProposesAFreeCode)
+{
+    const struct {
+        QStringList codes;
+        const char *expected;
+    } cases[] = {
+        {{"G9", "G10"}, "G11"},
+        {{"G09", "G10", "G8"}, "G11"},
+        {{"SP0009"}, "SP0010"},
+        {{"A", "B"}, "B0001"},
+        {{"B", "B0001"}, "B0002"},
+        {{}, "0001"},
+        {{"X1", "X2", "Y1"}, "X3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TfrmGoodsEdit::freeCode(c.codes), QLatin1String(c.expected)) << c.codes.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_P(GoodsTest, CopyStartsANewItemFromTheCurrentOneAfterItsCode)
 {
     addGoods("G0001", "角钢", "0102", QStringLiteral("Images/a.jpg"));

@@ -302,6 +302,22 @@ TEST_F(TreeTest, CodesThatBreakTheLevelsAreRefused)
     EXPECT_EQ(groupRows(QStringLiteral("测试组")), QStringList{QStringLiteral("01-五金")});
 }
 
+// The name box takes what its column holds: a pasted 100,000-character name
+// is cut as typed and stored as shown, without a database error.
+TEST_F(TreeTest, TheNameBoxTakesTheColumnsLength)
+{
+    open(QStringLiteral("测试组"));
+    click(dialog, "btnNew");
+    const int size = Schema::builtin().column(QStringLiteral("DicType"), QStringLiteral("TypeName"))->size;
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(edit(dialog, "edtTypeName")->maxLength(), size);
+    type(dialog, "edtTypeName", QString(100000, QChar(0x94A2)));
+    EXPECT_EQ(name().size(), size);
+    click(dialog, "btnSave");
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
+    EXPECT_EQ(groupRows(QStringLiteral("测试组")), QStringList{QStringLiteral("01-") + QString(size, QChar(0x94A2))});
+}
+
 TEST_F(TreeTest, NinetyNineSiblingsOrChildrenAtMost)
 {
     addNodes(QStringLiteral("测试组"), {QStringLiteral("01-五金"), QStringLiteral("0199-最后")});

@@ -528,6 +528,50 @@ TEST_P(PricingTest, AnItemsPriceFollowsItsComponents)
     EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！"));
 }
 
+// 汇算 stores the item's amount with its price: quantity 3 of an item whose
+// components come to 10 + 5 is priced 15.00 and amounts to 45.00, by the line
+// formula when there is one and by quantity times price without one.
+TEST_P(PricingTest, AnItemsAmountIsStoredWithItsPrice)
+{
+    for (const QString &formula : {QStringLiteral("QuosMoney=QuosNumber*QuosPrice"), QString()}) {
+        SCOPED_TRACE(formula.toStdString());
+        exec(QStringLiteral("delete from TQuos"));
+        const qlonglong item = addLine(0, 2, QStringLiteral("控制箱"));
+        exec(QStringLiteral("update TQuos set QuosNumber=3 where QuosItemID=") + Sql::number(item));
+        addLine(item, 10);
+        addLine(item, 5);
+        RecordSet items;
+        ASSERT_TRUE(items.open(QStringLiteral("select * from TQuos where ItemID=0")));
+        ASSERT_TRUE(Charge::CalcQuoItemPrice(&items, formula));
+        const QString where = QStringLiteral(" from TQuos where QuosItemID=") + Sql::number(item);
+        EXPECT_NEAR(db().scalar(QStringLiteral("select QuosPrice") + where).toDouble(), 15, 1e-9);
+        EXPECT_NEAR(db().scalar(QStringLiteral("select QuosMoney") + where).toDouble(), 45, 1e-9);
+        EXPECT_NEAR(items.value(QStringLiteral("QuosMoney")).toDouble(), 45, 1e-9);
+        EXPECT_EQ(items.rowState(items.recNo()), RecordSet::Unchanged);
+    }
+}
+
+// An item without components would be priced 0: a typed price is replaced
+// only when the operator agrees.
+TEST_P(PricingTest, ATypedPriceOfAnItemWithoutComponentsIsReplacedOnlyWhenAgreed)
+{
+    const qlonglong item = addLine(0, 20, QStringLiteral("外购件"));
+    RecordSet items;
+    ASSERT_TRUE(items.open(QStringLiteral("select * from TQuos where ItemID=0")));
+    const QString where = QStringLiteral(" from TQuos where QuosItemID=") + Sql::number(item);
+    messages.answers = {false};
+    EXPECT_FALSE(Charge::CalcQuoItemPrice(&items, QStringLiteral("QuosMoney=QuosNumber*QuosPrice")));
+    ASSERT_GE(messages.log.size(), 2u);
+    EXPECT_EQ(messages.log[messages.log.size() - 2].text, QStringLiteral("当前项目没有构件，汇算将把单价由 20.00 改为 0.00，确定吗？"));
+    EXPECT_NEAR(db().scalar(QStringLiteral("select QuosPrice") + where).toDouble(), 20, 1e-9);
+    EXPECT_NEAR(db().scalar(QStringLiteral("select QuosMoney") + where).toDouble(), 20, 1e-9);
+
+    messages.answers = {true};
+    EXPECT_TRUE(Charge::CalcQuoItemPrice(&items, QStringLiteral("QuosMoney=QuosNumber*QuosPrice")));
+    EXPECT_NEAR(db().scalar(QStringLiteral("select QuosPrice") + where).toDouble(), 0, 1e-9);
+    EXPECT_NEAR(db().scalar(QStringLiteral("select QuosMoney") + where).toDouble(), 0, 1e-9);
+}
+
 TEST_P(PricingTest, CommandsWithoutTheirCodeAreRefused)
 {
     const qlonglong item = itemOf100();

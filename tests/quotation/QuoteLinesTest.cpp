@@ -4,7 +4,7 @@
 #include "QuotationFixture.h"
 #include "WindowDriver.h"
 #include "core/DocumentSave.h"
-#include "quotation/QuoteFormula.h"
+#include "core/LineFormula.h"
 #include "quotation/QuoteItemPage.h"
 #include "quotation/QuoteLines.h"
 #include "shell/CommandBar.h"

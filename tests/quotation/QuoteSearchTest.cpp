@@ -115,6 +115,8 @@ TEST_P(QuoteSearchTest, OneRowPerLineAndOneForADocumentWithout)
             EXPECT_TRUE(w.cds()->value(i, QStringLiteral("GoodsName")).toString().isEmpty());
     EXPECT_EQ(goods, (QStringList{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3"), QStringLiteral("G5"), QStringLiteral("G7")}));
     EXPECT_EQ(w.cds()->value(0, QStringLiteral("ClientName")).toString(), QStringLiteral("甲公司"));
+    // Every column the layout shows is one the statement returns.
+    EXPECT_EQ(columnsWithoutField(w.grid(), w.cds()), QStringList());
 }
 
 TEST_P(QuoteSearchTest, GoodsTextIsSearchedLiterally)
@@ -139,7 +141,9 @@ TEST_P(QuoteSearchTest, GoodsTextIsSearchedLiterally)
         {"edtGoodsName", "#9", {QStringLiteral("BJ7")}},
         {"edtGoodsName", "9法兰", {QStringLiteral("BJ7"), QStringLiteral("BJ8")}},
         {"edtGoodsSpec", "M8", {QStringLiteral("BJ3"), QStringLiteral("BJ4")}},
+        {"edtGoodsSpec", "m8", {QStringLiteral("BJ3"), QStringLiteral("BJ4")}},  // case does not matter on any engine
         {"edtGoodsCode", "G6", {QStringLiteral("BJ6")}},
+        {"edtGoodsCode", "g6", {QStringLiteral("BJ6")}},
     };
     for (const auto &c : cases) {
         for (const char *box : {"edtGoodsName", "edtGoodsSpec", "edtGoodsCode"})

@@ -181,6 +181,8 @@ TEST_P(RegistersTest, EachRegisterNumbersSavesAuditsFindsPrintsAndDeletes)
             click(s.get(), QStringLiteral("edt%1EDateClear").arg(p).toLatin1().constData());
             click(s.get(), "btnFind");
             EXPECT_EQ(found(s.get(), field("Code")), number.toStdString());
+            // Every column the layout shows is one the statement returns.
+            EXPECT_EQ(columnsWithoutField(s->grid(), s->cds()), QStringList());
             EXPECT_EQ(s->printMenu()->PrintID, r.printKind);
             // The register's templates read the current result's document.
             QStringList searchSets;

@@ -351,6 +351,8 @@ TEST_F(DefaultForms, EveryDefaultTemplatePrintsEveryPartAndResolvesEveryField)
     makeWarnings(S("HT-001"));
     makeRegistration(S("SK-001"), S("收款"));
     makeRegistration(S("FK-001"), S("付款"));
+    // Every field filled: a fourth instalment, tax rate and discount as well.
+    ASSERT_TRUE(db().exec(QStringLiteral("update TQuo set InstallMent04=1000, InstallMenttPC04=5, QuoTaxRate=13, QuoDiscount=95")));
     // The cost sheet prints the charge sheet's sets and is tested with the sheet.
     RecordSet rows;
     ASSERT_TRUE(rows.open(QStringLiteral("select PrintID, mniID, mniFr3Name from DicPrints where PrintID in (5,6,11,17,18,21,22)"
@@ -410,9 +412,9 @@ TEST_F(DefaultForms, QuotationShowsBothPartiesItemsTotalInCapitalsAndTerms)
         {"TotalCaption", "合计（人民币）"},
         {"TotalFigure", "¥18,295.00"},
         {"TotalCn", "合计金额（大写）：壹万捌仟贰佰玖拾伍元整"},
-        {"TermCoin", "1. 交易货币：人民币（¥）"},
-        {"TermDeliver", "2. 交货方式：送货上门；交货地点：买方工地"},
-        {"TermValid", "4. 本报价有效期至：2026-12-31"},
+        {"TermCoin", "交易货币：人民币（¥）"},
+        {"TermDeliver", "交货方式：送货上门；交货地点：买方工地"},
+        {"TermValid", "本报价有效期至：2026-12-31"},
         {"Para2Text", "质保期：验收合格之日起十二个月。"},
         {"RemarkText", "价格含运输费，不含安装调试。"},
         {"SignOurs", "报价单位（盖章）：苏州恒远机电设备有限公司"},
@@ -548,13 +550,14 @@ TEST_F(DefaultForms, ContractShowsBothPartiesInTheirRolesInstalmentsTermsAndSign
             {"OursLegal", S("法定代表人：陈国华")},
             {"TheirsAccount", S("账    号：1001 2345 6789")},
             {"Period", S("合同期限：2027-01-05 至 2027-03-31")},
-            {"TotalCn", S("合计金额（大写）：壹万捌仟贰佰玖拾伍元整")},
-            {"PreRatio", "30"},
+            {"TotalCn", S("合同总金额（大写）：壹万捌仟贰佰玖拾伍元整")},
+            {"PactTotalFigure", S("¥18,295.00")},
+            {"PreRatio", "30%"},
             {"PreMoney", "5,488.50"},
             {"Inst1Money", "7,318.00"},
-            {"Inst3Ratio", "10"},
-            {"Inst4Money", ""},  // no fourth instalment
-            {"Inst4Caption", S("第四期")},
+            {"Inst3Ratio", "10%"},
+            {"Inst4Money", ""},  // no fourth instalment: its row is left out
+            {"Inst4Caption", ""},
             {"PayMode", S("付款方式：银行转账；付款地点：上海")},
             {"DeliverDate", S("交货期限：2027-03-31")},
             {"Para1Text", S("质量标准：按国家标准 GB 7251 执行。")},

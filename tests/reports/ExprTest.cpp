@@ -112,13 +112,14 @@ TEST(ReportExpr, CapitalDatesFollowTheChequeRules)
 
 TEST(ReportExpr, UserFunctionsAreRegisteredUnderTheirCategory)
 {
-    ASSERT_EQ(userFunctions().size(), 4);
+    ASSERT_EQ(userFunctions().size(), 5);
     for (const UserFunction &f : userFunctions())
         EXPECT_EQ(f.category, QStringLiteral("Quelmar函数"));
     EXPECT_EQ(userFunctions()[0].declaration, QStringLiteral("function FloatToCnMoney(AFloat: Double): string"));
     EXPECT_EQ(userFunctions()[0].description, QStringLiteral("人民币大写金额转换函数"));
     EXPECT_EQ(userFunctions()[3].declaration, QStringLiteral("function DateToCnDate(ADate: TDateTime): string"));
     EXPECT_EQ(userFunctions()[3].description, QStringLiteral("中国大写日数转换函数"));
+    EXPECT_EQ(userFunctions()[4].declaration, QStringLiteral("function FloatToCnAmount(AFloat: Double; ACurrency: string): string"));
 }
 
 TEST(ReportExpr, DisplayFormats)

@@ -1,6 +1,7 @@
 #pragma once
 // Driving windows in tests: finding a control by its objectName, and running
 // each modal window that opens with the next scripted step.
+#include "core/RecordSet.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MessageBoxes.h"
 
@@ -20,6 +21,17 @@ T *child(QObject *w, const char *name)
     T *c = w->findChild<T *>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
+}
+
+// The visible columns of a grid whose field its record set lacks (a column
+// that would show nothing whatever is stored).
+inline QStringList columnsWithoutField(const DataGrid *grid, const RecordSet *rs)
+{
+    QStringList out;
+    for (const GridColumn &c : grid->columns())
+        if (c.visible && rs->fieldIndex(c.field) < 0)
+            out << c.field + QLatin1Char(' ') + c.caption;
+    return out;
 }
 
 // A window with no step left is closed as if cancelled.

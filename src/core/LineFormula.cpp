@@ -1,7 +1,7 @@
-#include "QuoteFormula.h"
+#include "LineFormula.h"
 
-#include "core/Schema.h"
-#include "core/SqlLit.h"
+#include "Schema.h"
+#include "SqlLit.h"
 
 #include <QSet>
 #include <QStringList>
@@ -144,7 +144,9 @@ bool parse(const QString &formula, QString *error, QStringList *targets)
     }
     if (depth != 0)
         return fail(error, QStringLiteral("括号不成对。"));
-    if (expectTarget || expectEquals)
+    // Ending on an operator leaves an assignment without its last operand.
+    const QString rest = formula.trimmed();
+    if (expectTarget || expectEquals || (!rest.isEmpty() && QStringLiteral("+-*/=<>%,").contains(rest.back())))
         return fail(error, QStringLiteral("公式不完整。"));
     return true;
 }
