@@ -250,7 +250,8 @@ QString windowName(QWidget *w)
     const QString own = QString::fromLatin1(w->metaObject()->className());
     if (own.startsWith(QLatin1Char('T')))
         return own;
-    for (QWidget *c : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    // The module window sits in its tab page's scroll area.
+    for (QWidget *c : w->findChildren<QWidget *>())
         if (QString::fromLatin1(c->metaObject()->className()).startsWith(QLatin1Char('T')))
             return QString::fromLatin1(c->metaObject()->className());
     return own;
