@@ -5,6 +5,7 @@
 #include "shell/RecordPage.h"
 #include "PactWarningPage.h"
 #include "core/Database.h"
+#include "core/KernelUnit.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/RecordSet.h"
@@ -261,7 +262,7 @@ QString TfrmPactWarning::listSql(const QString &where) const
     const QString me = Sql::quoted(loginState().operatorName);
     // The operator's own contracts and warnings, those naming him as the
     // responsible person, and the global ones.
-    return QStringLiteral("select TPactWarning.*, case when TPactWarning.PwEDate < ") + today + QStringLiteral(" then ")
+    return QStringLiteral("select TPactWarning.*, TQuo.QuoMaker as PactMaker, case when TPactWarning.PwEDate < ") + today + QStringLiteral(" then ")
            + Sql::quoted(overdueMark()) + QStringLiteral(" else '' end as PwOverdue from TPactWarning left join TQuo on "
                                                          "TQuo.QuoACode=TPactWarning.QuoACode where (TPactWarning.PwOverAll=")
            + d.litBool(true) + QStringLiteral(" or TQuo.QuoMaker=") + me + QStringLiteral(" or TPactWarning.PwMaker=") + me
@@ -301,12 +302,29 @@ void TfrmPactWarning::setEdit(bool edit)
     enable("btnSave", edit);
 }
 
+bool TfrmPactWarning::mayChange(bool deleting) const
+{
+    // The contract window's code: the warnings are that window's records.
+    if (CheckAuthority(QStringLiteral("Y02Y02A1"), true))
+        return false;
+    const QString me = loginState().operatorName;
+    const bool mine = cdsQueue_->text(QStringLiteral("PwMaker")) == me || cdsQueue_->text(QStringLiteral("PactMaker")) == me;
+    // The person responsible may record his progress, not remove the warning.
+    if (mine || (!deleting && cdsQueue_->text(QStringLiteral("PwDeptMen")) == me))
+        return true;
+    Msg::info(deleting ? QStringLiteral("只能删除本人制作或本人合同的预警。")
+                       : QStringLiteral("只能编辑本人制作、本人合同或由本人负责的预警。"));
+    return false;
+}
+
 void TfrmPactWarning::btnEditClick()
 {
     if (cdsQueue_->isEmpty() || cdsQueue_->text(QStringLiteral("PwACode")).isEmpty()) {
         Msg::info(QStringLiteral("当前没有预警记录，不能进行编辑操作。"));
         return;
     }
+    if (!mayChange(false))
+        return;
     pages_->setCurrentIndex(0);
     setEdit(true);
     cdsQueue_->setValue(QStringLiteral("PwUpDateMen"), loginState().operatorName);
@@ -337,6 +355,8 @@ void TfrmPactWarning::btnDelClick()
     if (session_->refuse())
         return;
     if (cdsQueue_->isEmpty() || cdsQueue_->text(QStringLiteral("PwACode")).isEmpty())
+        return;
+    if (!mayChange(true))
         return;
     if (!Msg::ask(WindowRules::deleteQuestion()))
         return;

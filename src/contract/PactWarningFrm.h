@@ -28,6 +28,8 @@ public:
 
     void btnRefreshClick();  // reads the queue again
     void btnEditClick();
+    // The operator may change (or delete) the current warning; else says why.
+    bool mayChange(bool deleting) const;
     void btnSaveClick();
     void btnCancelClick();   // closes the window
     void btnDelClick();

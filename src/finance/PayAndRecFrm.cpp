@@ -185,6 +185,8 @@ TfrmPayAndRec::TfrmPayAndRec(QWidget *parent) : TDocWindow(declaration(), parent
                 return;
             cds_->setValue(QStringLiteral("PrComp"), name);
             binder_->refresh();
+            // A partner chosen brings its bank as a typed name does.
+            cbbPrCompChange(name);
         });
     }
     if (auto *bank = qobject_cast<QLineEdit *>(form_->control(QStringLiteral("PrBankName"))))

@@ -42,9 +42,9 @@ TSearchWindow::Config TfrmSeachPayAndRec::declaration()
         C::combo(QStringLiteral("经办人员："), QStringLiteral("cbbPrResponsible"), QStringLiteral("PrResponsible"), staff),
         C::combo(QStringLiteral("递交人员："), QStringLiteral("cbbPrSubmitMan"), QStringLiteral("PrSubmitMan"), staff),
         C::combo(QStringLiteral("交易货币："), QStringLiteral("cbbPrCoin"), QStringLiteral("PrCoin"), QStringLiteral("交易货币")),
-        C::choice(QStringLiteral("收付方向："), QStringLiteral("cbbPOrR"), {QStringLiteral("付款"), QStringLiteral("收款"), QStringLiteral("全部")},
+        C::choice(QString(), QStringLiteral("rgPOrR"), {QStringLiteral("付款"), QStringLiteral("收款"), QStringLiteral("全部")},
                   {QStringLiteral("POrR = '付款'"), QStringLiteral("POrR = '收款'"), QString()}),
-        C::choice(QStringLiteral("结案状态："), QStringLiteral("cbbPrClosed"), {QStringLiteral("未结"), QStringLiteral("已结"), QStringLiteral("全部")},
+        C::choice(QString(), QStringLiteral("rgPrClosed"), {QStringLiteral("未结"), QStringLiteral("已结"), QStringLiteral("全部")},
                   {QStringLiteral("PrClosedDate is null"), QStringLiteral("PrClosedDate is not null"), QString()}),
         C::dates(QStringLiteral("PrDate"), QStringLiteral("edtPrBDate"), QStringLiteral("edtPrEDate")),
     };

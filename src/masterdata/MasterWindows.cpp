@@ -18,6 +18,10 @@ TListWindow::Config withKind(TListWindow::Config c, const MasterListSetup &m)
             c.side.entries << SideEntry::separator();
         else if (l.tree)
             c.side.entries << SideEntry::categoryTree(QString::fromUtf8(l.caption), QLatin1String(l.code), QString::fromUtf8(l.list));
+        else if (QLatin1String(l.code).startsWith(QLatin1String("S02M05")))
+            // The company's own lists are 企业资料 wherever they are opened from.
+            c.side.entries << SideEntry::otherList(QString::fromUtf8(l.caption), QLatin1String(l.code), QString::fromUtf8(l.list))
+                                  .titled(QStringLiteral("企业资料管理 - [") + QString::fromUtf8(l.caption) + QLatin1Char(']'));
         else
             c.side.entries << SideEntry::otherList(QString::fromUtf8(l.caption), QLatin1String(l.code), QString::fromUtf8(l.list));
     }

@@ -1,5 +1,6 @@
 #include "FjCalcFrm.h"
 
+#include "core/KernelUnit.h"
 #include "shell/EditSession.h"
 
 #include <QCloseEvent>
@@ -318,9 +319,12 @@ bool TfrmFjCalc::storeFormulas()
     return true;
 }
 
+// The formula page has no code of its own: the window's code guards it.
+static bool formulasRefused() { return CheckAuthority(QStringLiteral("Y01Y01A3B03"), true); }
+
 void TfrmFjCalc::btntDefaultClick()
 {
-    if (captions_->isEmpty())
+    if (captions_->isEmpty() || formulasRefused())
         return;
     for (int n = 1; n <= Charge::kLines; ++n) {
         const Charge::DefaultLine &d = Charge::defaultLine(n);
@@ -335,6 +339,8 @@ void TfrmFjCalc::btntDefaultClick()
 
 void TfrmFjCalc::btn2Click()
 {
+    if (formulasRefused())
+        return;
     if (storeFormulas())
         Msg::info(QStringLiteral("保存设置成功！公式的引用即时有效。"));
 }

@@ -210,7 +210,13 @@ void TfrmKeTi::btnExportClick()
     ExportGridToFile(grid(), QString::fromUtf8(kTitle));
 }
 
-void TfrmKeTi::btnPrintClick() { PrintGrid(grid(), QString::fromUtf8(kTitle)); }
+void TfrmKeTi::btnPrintClick()
+{
+    // No code of its own: the window's code (壳体资料) guards it.
+    if (CheckAuthority(QStringLiteral("Y01Y01A3B02"), true))
+        return;
+    PrintGrid(grid(), QString::fromUtf8(kTitle));
+}
 
 QString TfrmKeTi::kt(const char *field) const { return cds()->text(QLatin1String(field)); }
 

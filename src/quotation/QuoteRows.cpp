@@ -91,8 +91,27 @@ bool StoreQuoteCopy(const QString &source, const QString &flag, int rule, TgsRec
             return false;
         }
         const QHash<QString, QVariant> line = {{QStringLiteral("QuosACode"), number}, {QStringLiteral("ItemID"), 0}};
-        for (int r = 0; ok && r < items.rowCount(); ++r)
+        // Pictures are no literals: the database copies them from the source row.
+        QStringList pictures;
+        for (const ColumnDef &c : quos->columns)
+            if (c.type == ColumnDef::Blob)
+                pictures << c.name;
+        for (int r = 0; ok && r < items.rowCount(); ++r) {
             ok = save.exec(insertRow(*quos, items, r, line));
+            if (!ok || pictures.isEmpty())
+                continue;
+            const QVariant copy = db().scalar(QStringLiteral("select max(QuosItemID) from TQuos where QuosACode=") + Sql::quoted(number));
+            if (!copy.isValid()) {
+                ok = save.abort(db().lastError());
+                break;
+            }
+            QStringList sets;
+            for (const QString &c : pictures)
+                sets << c + QStringLiteral("=(select s.") + c + QStringLiteral(" from TQuos s where s.QuosItemID=")
+                            + Sql::number(items.value(r, QStringLiteral("QuosItemID")).toLongLong()) + QLatin1Char(')');
+            ok = save.exec(QStringLiteral("update TQuos set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where QuosItemID=")
+                           + Sql::number(copy.toLongLong()));
+        }
     }
     if (!ok || !save.commit()) {
         Msg::dbError(save.lastError());

@@ -165,7 +165,7 @@ TSearchWindow::Config TfrmSearchPrivateCar::declaration()
     };
     c.criteria = {text("单据编码：", QStringLiteral("PCarCode")),
                   list("用车类型：", QStringLiteral("PCarType"), "用车类型"),
-                  text("车牌号码：", QStringLiteral("PCarPlate")),
+                  distinct("车牌号码：", "PCarPlate"),
                   distinct("人事部：", "PCarHrHead"),
                   distinct("保  安  员：", "PCarSecurityGuard"),
                   distinct("其他人员：", "PCarOtherPersonnel"),

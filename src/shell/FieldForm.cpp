@@ -351,7 +351,6 @@ void FieldForm::addDropTree(const FieldDecl &f, QWidget *control)
     tree->setHeaderHidden(true);
     tree->hide();
     tree->installEventFilter(this);
-    edit->installEventFilter(this);
     const QString column = f.column;
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, column](QTreeWidgetItem *node) { takeTreeNode(column, node); });
     drops_.append({column, edit, tree});
@@ -401,7 +400,7 @@ void FieldForm::takeTreeNode(const QString &column, QTreeWidgetItem *node)
         rs_->setValue(f->codeColumn, TgsTV::codeOf(node));
     if (QTreeWidget *tree = dropTree(column))
         tree->hide();
-    // On to the next field, not back into this one (that would open the tree again).
+    // On to the next field.
     for (qsizetype i = 0; i + 1 < decls_.size(); ++i)
         if (&decls_[i] == f) {
             if (QWidget *next = control(decls_[i + 1].column))
@@ -412,12 +411,10 @@ void FieldForm::takeTreeNode(const QString &column, QTreeWidgetItem *node)
 
 bool FieldForm::eventFilter(QObject *o, QEvent *e)
 {
-    for (const DropTree &d : std::as_const(drops_)) {
+    // The tree opens from its button only; entering the field leaves it shut.
+    for (const DropTree &d : std::as_const(drops_))
         if (o == d.tree && e->type() == QEvent::FocusOut)
             d.tree->hide();
-        else if (o == d.edit && e->type() == QEvent::FocusIn)
-            showDropTree(d.column);
-    }
     return QObject::eventFilter(o, e);
 }
 

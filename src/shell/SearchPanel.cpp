@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QRadioButton>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,7 +42,13 @@ TSearchPanel::TSearchPanel(const SearchCriteria &criteria, int perLine, QWidget 
             continue;
         }
         QWidget *box = makeBox(c);
-        place(c.label, box, box);
+        if (c.box == SearchCriterion::Choice && c.label.isEmpty()) {
+            // A radio group stands without a caption of its own.
+            g->addWidget(box, slot / perLine, (slot % perLine) * 2, 1, 2);
+            ++slot;
+        } else {
+            place(c.label, box, box);
+        }
         if (c.attach)
             c.attach(box);
     }
@@ -55,12 +63,24 @@ QWidget *TSearchPanel::makeBox(const SearchCriterion &c)
         auto *e = new QLineEdit(this);
         e->setClearButtonEnabled(true);
         w = e;
+    } else if (c.box == SearchCriterion::Choice) {
+        // Radio buttons, the last (全部) chosen.
+        auto *group = new QGroupBox(this);
+        auto *h = new QHBoxLayout(group);
+        h->setContentsMargins(4, 0, 4, 0);
+        for (int i = 0; i < c.choices.size(); ++i) {
+            auto *r = new QRadioButton(c.choices.at(i), group);
+            r->setObjectName(c.control + QString::number(i + 1));
+            r->setChecked(i == c.choices.size() - 1);
+            h->addWidget(r);
+        }
+        h->addStretch();
+        w = group;
     } else {
         auto *cb = new QComboBox(this);
-        if (c.box == SearchCriterion::Choice) {
-            cb->addItems(c.choices);
-            cb->setCurrentIndex(int(c.choices.size()) - 1);  // the last choice: 全部
-        } else {
+        // Named before its line edit is made, which takes the column's length by the name.
+        cb->setObjectName(c.control);
+        {
             cb->setEditable(true);
             cb->setInsertPolicy(QComboBox::NoInsert);
             switch (c.source) {
@@ -121,6 +141,12 @@ QString TSearchPanel::criterionText(const QString &control) const
         return e->text();
     if (auto *cb = qobject_cast<QComboBox *>(w))
         return cb->currentText();
+    if (auto *group = qobject_cast<QGroupBox *>(w)) {
+        for (QRadioButton *r : group->findChildren<QRadioButton *>())
+            if (r->isChecked())
+                return r->text();
+        return QString();
+    }
     const QDate d = dateOf(control);
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }

@@ -365,14 +365,29 @@ TEST_P(PactPayTest, WarningWindowListsOverdueWarningsFirstAndMarksThem)
         w->findChild<QToolButton *>(QStringLiteral("btnQuery"))->click();
         EXPECT_EQ(w->found()->rowCount(), 5);
 
-        // Marking a warning done in 详情 takes it off the queue.
-        q->first();
+        // Changing a warning takes the contract window's code ...
+        q->first();  // YJ-5, another operator's global warning on his contract
+        w->btnEditClick();
+        EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！"));
+        grant(QStringLiteral("Y02Y02A1"));
+        // ... and another operator's warning is shown, not changed or removed.
+        messages.answers = {true};
+        for (auto [fn, text] : {std::pair{&TfrmPactWarning::btnEditClick, "只能编辑本人制作、本人合同或由本人负责的预警。"},
+                                std::pair{&TfrmPactWarning::btnDelClick, "只能删除本人制作或本人合同的预警。"}}) {
+            messages.clear();
+            (w->*fn)();
+            EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(text)});
+        }
+        EXPECT_EQ(count(QStringLiteral("select count(*) from TPactWarning where PwACode='YJ-5' and (PwUpDateMen is null or PwUpDateMen='')")), 1);
+        messages.clear();
+        // Marking his own warning done in 详情 takes it off the queue.
+        q->next();  // YJ-2
         w->btnEditClick();
         w->findChild<QCheckBox *>(QStringLiteral("chkPwFinish"))->setChecked(true);
         w->btnSaveClick();
         w->btnRefreshClick();
         EXPECT_EQ(q->rowCount(), 3);
-        EXPECT_EQ(stored(QStringLiteral("select PwUpDateMen from TPactWarning where PwACode='YJ-5'")), QStringLiteral("测试员"));
+        EXPECT_EQ(stored(QStringLiteral("select PwUpDateMen from TPactWarning where PwACode='YJ-2'")), QStringLiteral("测试员"));
 
         w->findChild<QToolButton *>(QStringLiteral("btnCancel"))->click();
         EXPECT_FALSE(w->isVisible());

@@ -9,6 +9,8 @@
 #include "reports/PrintMenu.h"
 #include "shell/MainFrm.h"
 
+#include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -52,16 +54,29 @@ TEST_P(PayAndRecSearchTest, OneRowPerLineAndTheChoicesNarrowIt)
     EXPECT_EQ(w.printMenu()->PrintID, 22);
     click(&w, "btnFind");
     EXPECT_EQ(found(w), "SZ-0001,SZ-0001,SZ-0001,SZ-0002,SZ-0003");
+    EXPECT_EQ(columnsWithoutField(w.grid(), w.cds()), QStringList());
+    // Two radio groups, 全部 chosen, with no captions the window does not have.
+    for (const char *group : {"rgPOrR", "rgPrClosed"}) {
+        QStringList texts;
+        for (QRadioButton *r : w.findChildren<QRadioButton *>())
+            if (r->objectName().startsWith(QLatin1String(group)))
+                texts << r->text() + (r->isChecked() ? QStringLiteral("*") : QString());
+        EXPECT_EQ(texts.size(), 3) << group;
+        EXPECT_TRUE(texts.contains(QStringLiteral("全部*"))) << group;
+    }
+    for (QLabel *l : w.findChildren<QLabel *>())
+        EXPECT_FALSE(l->text() == QStringLiteral("收付方向：") || l->text() == QStringLiteral("结案状态：")) << l->text().toStdString();
+    EXPECT_EQ(w.findChild<QComboBox *>(QStringLiteral("cbbPOrR")), nullptr);
     // No count on this window's bottom bar.
     EXPECT_EQ(w.bottom()->countLabel()->text(), QStringLiteral("记录总数："));
     const struct {
         const char *control, *value;
         const char *expected;
     } cases[] = {
-        {"cbbPrClosed", "未结", "SZ-0001,SZ-0001,SZ-0001,SZ-0003"},
-        {"cbbPrClosed", "已结", "SZ-0002"},
-        {"cbbPOrR", "收款", "SZ-0002"},
-        {"cbbPOrR", "付款", "SZ-0001,SZ-0001,SZ-0001,SZ-0003"},
+        {"rgPrClosed", "未结", "SZ-0001,SZ-0001,SZ-0001,SZ-0003"},
+        {"rgPrClosed", "已结", "SZ-0002"},
+        {"rgPOrR", "收款", "SZ-0002"},
+        {"rgPOrR", "付款", "SZ-0001,SZ-0001,SZ-0001,SZ-0003"},
         {"edtPrCode", "0003", "SZ-0003"},
         {"cbbPrType", "货", ""},  // the type is matched whole
         {"cbbPrType", "货款", "SZ-0001,SZ-0001,SZ-0001,SZ-0002,SZ-0003"},
@@ -74,10 +89,19 @@ TEST_P(PayAndRecSearchTest, OneRowPerLineAndTheChoicesNarrowIt)
         TfrmSeachPayAndRec one;
         one.show();
         noDates(one);
-        if (c.control[0] == 'e')
+        if (c.control[0] == 'e') {
             type(&one, c.control, QString::fromUtf8(c.value));
-        else
+        } else if (c.control[0] == 'r') {
+            // The two radio groups: the button of that caption.
+            QRadioButton *chosen = nullptr;
+            for (QRadioButton *r : one.findChildren<QRadioButton *>())
+                if (r->objectName().startsWith(QLatin1String(c.control)) && r->text() == QString::fromUtf8(c.value))
+                    chosen = r;
+            ASSERT_NE(chosen, nullptr) << c.value;
+            chosen->click();
+        } else {
             setCombo(&one, c.control, QString::fromUtf8(c.value));
+        }
         click(&one, "btnFind");
         EXPECT_EQ(found(one), std::string(c.expected)) << c.value;
     }

@@ -6,6 +6,7 @@
 #include "core/RecordSet.h"
 #include "finance/ChooseBankForPayAndRecFrm.h"
 #include "finance/PayAndRecFrm.h"
+#include "quotation/ChooseClientOrSupplierFrm.h"
 #include "reports/PrintMenu.h"
 #include "shell/DocLines.h"
 #include "shell/MainFrm.h"
@@ -264,6 +265,15 @@ TEST_P(PayAndRecFrmTest, LookupFillsTheBankFieldsOnlyForOneMatchAndThePickerOver
     EXPECT_EQ(bank(), (QStringList{"中国银行", "恒远机电", "5331"}));
     EXPECT_EQ(box->currentText(), QStringLiteral("恒远机电"));
 
+    // A partner chosen in the picker brings its bank as a typed name does.
+    ASSERT_TRUE(w->clientPicker()->open());
+    auto *partners = TfrmChooseClientOrSupplier::instance();
+    ASSERT_TRUE(partners->isDropped());
+    ASSERT_TRUE(partners->cds()->locate(QStringLiteral("ClientName"), QStringLiteral("恒达五金")));
+    emit partners->grid()->doubleClicked(partners->cds()->recNo());
+    EXPECT_EQ(w->cds()->text(QStringLiteral("PrComp")), QStringLiteral("恒达五金"));
+    EXPECT_EQ(bank(), (QStringList{"工商银行", "恒达五金", "6222"}));
+
     // The bank picker reads the accounts at each opening and overwrites all three.
     ASSERT_TRUE(w->bankPicker()->open());
     auto *picker = TfrmChooseBankForPayAndRec::instance();
@@ -282,7 +292,7 @@ TEST_P(PayAndRecFrmTest, LookupFillsTheBankFieldsOnlyForOneMatchAndThePickerOver
     setCombo(w.get(), "cbbPrResponsiDept", QStringLiteral("财务部"));
     click(w.get(), "btnSave");
     const QString n = w->cds()->text(QStringLiteral("PrCode"));
-    EXPECT_EQ(column(n, "PrComp"), QStringLiteral("恒远机电"));
+    EXPECT_EQ(column(n, "PrComp"), QStringLiteral("恒达五金"));
     EXPECT_EQ(column(n, "PrBankName"), QStringLiteral("农业银行"));
     // Browse state: typing looks nothing up and the pickers are away.
     EXPECT_FALSE(w->bankPicker()->open());

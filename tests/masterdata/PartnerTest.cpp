@@ -1,6 +1,7 @@
 // Clients and suppliers: the two list windows and their record dialogs, and
 // the partner lookup of the document windows.
 #include "MasterFixture.h"
+#include "masterdata/GoodsFrm.h"
 #include "WindowDriver.h"
 #include "masterdata/Entries.h"
 #include "masterdata/PartnerFrm.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QFocusEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -396,7 +399,65 @@ TEST_P(PartnerTest, TreeSideBarPrintMenuAndLabelsOfTheList)
     grant(QStringLiteral("S02M05A01"));
     click(w2.get(), "btnSide2");
     click(w2.get(), "btnSide3");
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("客户资料管理 - [客户等级]"), QStringLiteral("客户资料管理 - [部门资料]")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("客户资料管理 - [客户等级]"), QStringLiteral("企业资料管理 - [部门资料]")}));
+}
+
+// The category tree drops down from its button only: entering the field
+// (by Tab or a click) leaves it shut.
+TEST_P(PartnerTest, TheCategoryTreeOpensFromItsButtonOnly)
+{
+    auto w = openList(true);
+    bool checked = false;
+    Modal::setRunner([&](QDialog *d) {
+        d->show();
+        auto *tree = child<QTreeWidget>(d, "tvType");
+        auto *field = child<QLineEdit>(d, "edtTypeName");
+        if (!tree || !field)
+            return 0;
+        EXPECT_FALSE(tree->isVisible()) << "shown at once";
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(field, &in);
+        field->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(tree->isVisible());
+        click(d, "btnType");
+        EXPECT_TRUE(tree->isVisible());
+        checked = true;
+        return 0;
+    });
+    click(w.get(), "btnNew");
+    Modal::setRunner(nullptr);
+    EXPECT_TRUE(checked);
+}
+
+// The company's lists opened from a partner's or the goods' side bar are
+// captioned as the company's, wherever they are opened from.
+TEST_P(PartnerTest, CompanyListsFromTheSideBarsAreCaptionedAsTheCompanys)
+{
+    for (const char *code : {"S02M05A01", "S02M05A02", "S02M05A03"})
+        grant(QLatin1String(code));
+    QStringList captions;
+    Modal::setRunner([&](QDialog *d) {
+        captions << d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    auto open = [&](QWidget *w) {
+        for (QToolButton *b : w->findChildren<QToolButton *>())
+            if (b->objectName().startsWith(QLatin1String("btnSide"))
+                && QStringList({QStringLiteral("部门资料"), QStringLiteral("雇员资料"), QStringLiteral("仓库资料")}).contains(b->text()))
+                b->click();
+    };
+    for (bool client : {true, false}) {
+        auto w = openList(client);
+        open(w.get());
+    }
+    TfrmGoods goods;
+    goods.show();
+    open(&goods);
+    Modal::setRunner(nullptr);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("企业资料管理 - [部门资料]"), QStringLiteral("企业资料管理 - [雇员资料]"),
+                                     QStringLiteral("企业资料管理 - [部门资料]"), QStringLiteral("企业资料管理 - [雇员资料]"),
+                                     QStringLiteral("企业资料管理 - [仓库资料]")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PartnerTest, VOSSEL_ENGINES);

@@ -159,7 +159,7 @@ TEST_P(KetiTest, RefusedCommandsAndClosingWithoutSavingChangeNothing)
 {
     addCasing("K1", "铁壳", "S", "M", 30, "03");
     maintain([&](TfrmKeTi *w) {
-        for (const char *b : {"btnNew", "btnEdit", "btnExport"}) {
+        for (const char *b : {"btnNew", "btnEdit", "btnExport", "btnPrint"}) {
             messages.clear();
             click(w, b);
             EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！")) << b;

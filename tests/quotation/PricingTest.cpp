@@ -470,6 +470,14 @@ TEST_P(PricingTest, TheRatesWindowKeepsTemplatesAndFormulas)
         }
         EXPECT_EQ(gs05->text(), QStringLiteral("pc1+pc2+pc3+pc4"));
         EXPECT_EQ(edit(w, "edtFjGS01"), nullptr);
+        // The formula page takes the window's own code: without it nothing is stored.
+        type(w, "edtFjGS05", QStringLiteral("pc1"));
+        for (const char *b : {"btn2", "btntDefault"}) {
+            w->findChild<QPushButton *>(QLatin1String(b))->click();
+            EXPECT_EQ(messages.last(), QStringLiteral("您没有该操作权限，请联系管理员！")) << b;
+            EXPECT_EQ(stored(QStringLiteral("select FjGS05 from DicFjCaption")), QStringLiteral("pc1+pc2+pc3+pc4")) << b;
+        }
+        grant(QStringLiteral("Y01Y01A3B03"));
         type(w, "edtFjGS05", QStringLiteral("pc1+QuosACode"));
         type(w, "edtFjXM05", QStringLiteral("(5).直接费用"));
         w->findChild<QPushButton *>(QStringLiteral("btn2"))->click();

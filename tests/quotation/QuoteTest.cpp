@@ -8,6 +8,8 @@
 #include "shell/DocLines.h"
 #include "support/WindowDriver.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -283,6 +285,14 @@ TEST_P(QuoteTest, CopyStoresANewDocumentWithTheItemsOnly)
     exec(QStringLiteral("update TQuo set Auditer='审核人',QuoVDate=") + Sql::date(QDate(2026, 5, 1), db().dialect())
          + QStringLiteral(",QuoTitle='配电柜',QuoFileName01='/tmp/a.pdf' where QuoACode=") + Sql::quoted(numberOfRule(2, 1)));
     storeLines(numberOfRule(2, 1));
+    // The item's pictures go with it.
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\x01picture", 17);
+    {
+        QSqlQuery q(db().handle());
+        ASSERT_TRUE(q.prepare(QStringLiteral("update TQuos set QuosImage02=? where ItemID=0")));
+        q.addBindValue(picture);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
     open();
 
     w->findChild<QAction *>(QStringLiteral("mniN3"))->trigger();  // 复制为合同
@@ -297,6 +307,9 @@ TEST_P(QuoteTest, CopyStoresANewDocumentWithTheItemsOnly)
     EXPECT_EQ(db().scalar(QStringLiteral("select QuoDate") + where).toDate(), kBusiness);
     EXPECT_EQ(rows(QStringLiteral("TQuos"), QStringLiteral("ItemID=0 and QuosACode=") + Sql::quoted(pact)), 1);
     EXPECT_EQ(rows(QStringLiteral("TQuos"), QStringLiteral("ItemID>0 and QuosACode=") + Sql::quoted(pact)), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("select QuosImage02 from TQuos where ItemID=0 and QuosACode=") + Sql::quoted(pact)).toByteArray(),
+              picture);
+    EXPECT_TRUE(db().scalar(QStringLiteral("select QuosImage01 from TQuos where ItemID=0 and QuosACode=") + Sql::quoted(pact)).isNull());
     EXPECT_EQ(rows(QStringLiteral("TPlusCharge"), QStringLiteral("QuosACode=") + Sql::quoted(pact)), 0);
     // The window stays on its own list.
     EXPECT_EQ(w->cds()->rowCount(), 1);

@@ -15,6 +15,7 @@
 #include "shell/MainFrm.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -307,6 +308,14 @@ TEST_P(RegistersTest, AVehicleCannotReturnBeforeItLeftAndItsAuditStaysOpenWhileE
     EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
     EXPECT_EQ(count(QStringLiteral("select count(*) from TPrivateCar")), 1);
     EXPECT_FALSE(enabled(w.get(), "edtPCarEndTimeNow"));
+
+    // The search offers the plates stored.
+    auto s = shown(new TfrmSearchPrivateCar);
+    auto *plate = qobject_cast<QComboBox *>(s->box(QStringLiteral("cbbPCarPlate")));
+    ASSERT_NE(plate, nullptr);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(plate, &in);
+    EXPECT_GE(plate->findText(QStringLiteral("粤B12345")), 0);
 }
 
 TEST_P(RegistersTest, LeaveAndTravelCountTheirDaysCopyNothingAndHoldTheirPlace)

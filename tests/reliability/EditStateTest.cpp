@@ -609,7 +609,9 @@ struct PageCase {
 
 TEST_P(EditStateTest, EveryPageWithItsOwnToolbarKeepsAndAsksBeforeItsEditIsLeft)
 {
-    exec(QStringLiteral("insert into TPactWarning (QuoACode,PwACode,PwOverAll,PwContent) values ('HT-1','YJ-1',1,'一'),('HT-1','YJ-2',1,'二')"));
+    const QString me = Sql::quoted(loginState().operatorName);
+    exec(QStringLiteral("insert into TPactWarning (QuoACode,PwACode,PwOverAll,PwContent,PwMaker) values ('HT-1','YJ-1',1,'一',") + me
+         + QStringLiteral("),('HT-1','YJ-2',1,'二',") + me + QStringLiteral(")"));
     exec(QStringLiteral("insert into DicCalc (CName) values ('甲'),('乙')"));
     addContract(QStringLiteral("BJ-1"));
     exec(QStringLiteral("update TQuo set QuoFlag='报价单',QuoType='内销报价',BillClientCode='KH-1' where QuoACode='BJ-1'"));

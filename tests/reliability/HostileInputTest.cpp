@@ -31,6 +31,7 @@
 #include "shell/Modules.h"
 #include "shell/ShellEntries.h"
 #include "widgets/Bindings.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -951,6 +952,90 @@ TEST_P(HostileInput, EveryLineGridAndOwnPageStoresPayloadsExactlyOrRefusesThem)
     EXPECT_TRUE(cellsNotEditable_.isEmpty()) << "cells never writable: " << cellsNotEditable_.join(QLatin1Char(' ')).toStdString();
     EXPECT_GT(lineCases_, 0);
     EXPECT_GT(pageCases, 0);
+}
+
+// Every text box of every window the main window opens (tabs, dialogs, tree
+// editors) that stands for a text column takes no more than the column holds.
+TEST_P(HostileInput, EveryTextBoxTakesNoMoreThanItsColumn)
+{
+    TfrmDM dm;
+    ASSERT_TRUE(dm.openCompany());
+    TfrmMain main;
+    Modules::resetForTests();
+    Shell::registerEntries();
+    Admin::registerEntries();
+    MasterData::registerEntries();
+    GridsReports::registerEntries();
+    GridsReports::registerReportEntries();
+    Quotation::registerEntries();
+    Contract::registerEntries();
+    Finance::registerEntries();
+    Registers::registerEntries();
+    main.show();
+    QStringList tooLong, seen;
+    int boxes = 0;
+    auto check = [&](QWidget *w) {
+        seen << w->objectName();
+        // A box is polished as it is first shown, before anyone can type into it.
+        for (QWidget *c : w->findChildren<QWidget *>())
+            c->ensurePolished();
+        for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+            auto *combo = qobject_cast<QComboBox *>(e->parentWidget());
+            const QString name = combo && e->objectName().isEmpty() ? combo->objectName() : e->objectName();
+            const int limit = ColumnLimits::limitForName(name);
+            if (limit <= 0)
+                continue;
+            ++boxes;
+            if (e->maxLength() > limit)
+                tooLong << w->objectName() + QLatin1Char('.') + name + QStringLiteral(" (%1 > %2)").arg(e->maxLength()).arg(limit);
+        }
+    };
+    QVector<QPointer<QToolButton>> mainButtons;
+    for (QToolButton *t : main.findChildren<QToolButton *>())
+        if (t->objectName().startsWith(QLatin1String("btn")) || t->objectName().startsWith(QLatin1String("nbi")))
+            mainButtons << t;
+    int depth = 0;
+    Modal::setRunner([&](QDialog *d) {
+        if (depth > 0)
+            return int(QDialog::Rejected);
+        ++depth;
+        d->show();
+        QApplication::processEvents();
+        check(d);
+        // The commands that open a record's own dialog (新建, 编辑) show its boxes too.
+        for (const char *stem : {"btnNew", "btnEdit"})
+            for (QAbstractButton *b : d->findChildren<QAbstractButton *>())
+                if (b->objectName() == QLatin1String(stem) && b->isEnabled() && b->isVisible()) {
+                    b->click();
+                    QApplication::processEvents();
+                    check(d);
+                    break;
+                }
+        --depth;
+        return int(QDialog::Rejected);
+    });
+    const QStringList skipped = {QStringLiteral("mniExit"),    QStringLiteral("mniChangeOperator"), QStringLiteral("mniCalc"),
+                                 QStringLiteral("mniNotepad"), QStringLiteral("mniHelpFile"),       QStringLiteral("mniFeedback"),
+                                 QStringLiteral("mniHomePage")};
+    messages.answers.clear();
+    for (QAction *a : main.findChildren<QAction *>()) {
+        if (a->menu() || a->isSeparator() || !a->objectName().startsWith(QLatin1String("mni")) || skipped.contains(a->objectName()))
+            continue;
+        a->trigger();
+    }
+    for (const QPointer<QToolButton> &t : mainButtons)
+        if (t)
+            t->click();
+    if (QTabWidget *tabs = main.pgcMain())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            check(tabs->widget(i));
+        }
+    Modal::setRunner(nullptr);
+    EXPECT_GT(boxes, 50) << seen.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(tooLong.isEmpty()) << tooLong.join(QLatin1Char('\n')).toStdString();
+    main.destroyTabHost();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, HostileInput, VOSSEL_ENGINES);

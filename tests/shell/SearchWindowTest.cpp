@@ -10,6 +10,7 @@
 #include "shell/SearchWindow.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDateEdit>
 #include <QAction>
 #include <QLabel>
@@ -132,6 +133,10 @@ protected:
             e->setText(text);
         else if (auto *c = qobject_cast<QComboBox *>(b))
             c->isEditable() ? c->setEditText(text) : c->setCurrentText(text);
+        else  // a choice: its radio buttons
+            for (QRadioButton *r : b->findChildren<QRadioButton *>())
+                if (r->text() == text)
+                    r->click();
     }
     static QStringList found(KindFind &w)
     {
