@@ -130,10 +130,7 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
     // While an operator or role is edited it stays the current one; leaving asks first.
     p.session = new EditSession(host, p.cds, p.role ? QStringLiteral("当前角色尚未保存，是否保存修改？")
                                                     : QStringLiteral("当前操作员尚未保存，是否保存修改？"),
-                                {[this, &p] {
-                                     btnSaveClick(p);
-                                     return !p.edit;
-                                 },
+                                {[this, &p] { btnSaveClick(p); },
                                  [this, &p] { btnCancelClick(p); }});
     auto *selectMenu = new QMenu(bSelect);
     QAction *all = selectMenu->addAction(QStringLiteral("全选"));

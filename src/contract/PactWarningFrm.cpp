@@ -56,10 +56,7 @@ TfrmPactWarning::TfrmPactWarning(QWidget *parent) : QDialog(parent)
     cdsQuery_->setTable(QStringLiteral("TPactWarning"));
     binder_ = new DataBinder(cdsQueue_, this);
     session_ = new EditSession(this, cdsQueue_, QStringLiteral("当前预警记录尚未保存，是否保存修改？"),
-                               {[this] {
-                                    btnSaveClick();
-                                    return !edit_;
-                                },
+                               {[this] { btnSaveClick(); },
                                 [this] {
                                     cdsQueue_->cancelAll();
                                     binder_->refresh();

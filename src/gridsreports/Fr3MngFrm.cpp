@@ -73,10 +73,7 @@ TfrmFr3Mng::TfrmFr3Mng(QWidget *parent) : QWidget(parent)
     top->addWidget(bar_);
     // While a template is edited neither list moves; leaving asks first.
     session_ = new EditSession(this, cdsPrints_, S("当前报表模板尚未保存，是否保存修改？"),
-                               {[this] {
-                                    btnSaveClick();
-                                    return !edit_;
-                                },
+                               {[this] { btnSaveClick(); },
                                 [this] {
                                     cdsPrints_->cancelAll();
                                     binder_->refresh();

@@ -113,10 +113,7 @@ TfrmGridStyle::TfrmGridStyle(QWidget *parent) : QWidget(parent)
     cdsDicGrid_ = new RecordSet(this, QStringLiteral("cdsDicGrid"));
     // While a layout is edited it stays the chosen one; leaving asks first.
     session_ = new EditSession(this, cdsDicGrid_, QStringLiteral("当前表格样式尚未保存，是否保存修改？"),
-                               {[this] {
-                                    btnSaveClick();
-                                    return !edit_;
-                                },
+                               {[this] { btnSaveClick(); },
                                 [this] {
                                     session_->end();
                                     cdsDicGrid_->cancelAll();

@@ -61,10 +61,7 @@ TfrmFjCalc::TfrmFjCalc(QWidget *parent) : QDialog(parent)
                    cmd("btnQuit", "退出&C", &TfrmFjCalc::btnQuitClick, true, true)});
     // The rates are edited in the grid, row by row: closing with changes asks first.
     session_ = new EditSession(this, nullptr, QStringLiteral("费率设置尚未保存，是否保存修改？"),
-                               {[this] {
-                                    btnSaveClick();
-                                    return !edit_;
-                                },
+                               {[this] { btnSaveClick(); },
                                 [this] {
                                     cds_->cancelAll();
                                     SetDefault();

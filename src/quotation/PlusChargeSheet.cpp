@@ -142,10 +142,7 @@ TPlusChargeSheet *TPlusChargeSheet::attach(QWidget *page, RecordSet *items)
     auto *sheet = new TPlusChargeSheet(page);
     // While the sheet is edited its item stays current.
     sheet->session_ = new EditSession(sheet, items, QStringLiteral("当前附加费用尚未保存，是否保存修改？"),
-                                      {[sheet] {
-                                           sheet->btnSavePlusChargeClick();
-                                           return !sheet->edit_;
-                                       },
+                                      {[sheet] { sheet->btnSavePlusChargeClick(); },
                                        [sheet] { sheet->btnCancelPlusChargeClick(); }});
     auto *layout = page->layout();
     if (!layout) {

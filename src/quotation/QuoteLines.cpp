@@ -199,10 +199,7 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
                             cmd("btnExport", "导出 &E", &TQuoteLines::btnExportQuoItemsClick, true, false)});
     // While components are edited their item and the document stay where they are.
     componentSession_ = new EditSession(this, items_->cds(), QStringLiteral("当前项目构件尚未保存，是否保存修改？"),
-                                        {[this] {
-                                             btnSaveQuoItemsClick();
-                                             return !componentEditing_;
-                                         },
+                                        {[this] { btnSaveQuoItemsClick(); },
                                          [this] { btnCancelQuoItemsClick(); }});
     componentSession_->alsoPin(owner->cds());
     cv->addWidget(componentBar_);

@@ -21,10 +21,7 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     recNo_.tableName = c.numberingTable;
     bar_ = new CommandBar(this);
     session_ = new EditSession(this, cds_, QStringLiteral("当前单据尚未保存，是否保存修改？"),
-                               {[this] {
-                                    btnSaveClick();
-                                    return !edit_;
-                                },
+                               {[this] { btnSaveClick(); },
                                 [this] { btnCancelClick(); }});
     using C = CommandBar::Command;
     auto cmd = [this](const char *name, const char *caption, void (TDocWindow::*fn)(), std::optional<bool> browse,

@@ -41,7 +41,9 @@ bool EditSession::leave()
         return true;
     switch (Msg::askLeave(question_)) {
     case Msg::LeaveChoice::Save:
-        return exits_.save && exits_.save() && !active_;
+        if (exits_.save)
+            exits_.save();
+        return !active_;
     case Msg::LeaveChoice::Discard:
         if (exits_.discard)
             exits_.discard();

@@ -16,8 +16,10 @@ class EditSession : public QObject {
     Q_OBJECT
 public:
     struct Exits {
-        std::function<bool()> save;     // stores the record; true when the edit ended
-        std::function<void()> discard;  // drops the edit as 取消 does
+        // 保存 and 取消 of the window; a stored or dropped edit ends the
+        // session (the window's browse state calls end()).
+        std::function<void()> save;
+        std::function<void()> discard;
     };
     EditSession(QObject *owner, RecordSet *record, const QString &question, Exits exits);
     // A further record set that must keep its row while the edit lasts (the

@@ -85,10 +85,7 @@ TRecordPage::TRecordPage(const Config &c, QWidget *parent) : QWidget(parent), cf
     bar_ = new CommandBar(this);
     bar_->setObjectName(QStringLiteral("tlb") + c.table);
     session_ = new EditSession(this, cds_, QStringLiteral("当前记录尚未保存，是否保存修改？"),
-                               {[this] {
-                                    btnSaveClick();
-                                    return !edit_;
-                                },
+                               {[this] { btnSaveClick(); },
                                 [this] { btnCancelClick(); }});
     using C = CommandBar::Command;
     auto cmd = [this, &c](const char *name, const char *caption, void (TRecordPage::*fn)(), bool browse, bool edit,

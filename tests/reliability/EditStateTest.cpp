@@ -12,11 +12,7 @@
 #include "contract/SeachPactFrm.h"
 #include "contract/PactWarningFrm.h"
 #include "admin/OperatorMngFrm.h"
-#include "admin/Entries.h"
-#include "gridsreports/Entries.h"
-#include "gridsreports/ReportEntries.h"
-#include "masterdata/Entries.h"
-#include "shell/ShellEntries.h"
+#include "EveryModule.h"
 #include "gridsreports/Fr3MngFrm.h"
 #include "gridsreports/GridStyleFrm.h"
 #include "quotation/FjCalcFrm.h"
@@ -731,11 +727,7 @@ TEST_P(EditStateTest, EveryPageWithItsOwnToolbarKeepsAndAsksBeforeItsEditIsLeft)
 // main window past it, and no bound box is narrower than four characters.
 TEST_P(EditStateTest, EveryTabFitsASmallScreenWithReadableBoxes)
 {
-    Shell::registerEntries();
-    Admin::registerEntries();
-    MasterData::registerEntries();
-    GridsReports::registerEntries();
-    GridsReports::registerReportEntries();
+    RegisterEveryModule();
     TfrmMain main;
     main.show();
     main.showNormal();

@@ -3,6 +3,7 @@
 // is saved, and the database is compared before and after.
 #include "Fixture.h"
 #include "WindowDriver.h"
+#include "EveryModule.h"
 #include "admin/Entries.h"
 #include "contract/Entries.h"
 #include "contract/PactFrm.h"
@@ -807,16 +808,7 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
     TfrmDM dm;
     ASSERT_TRUE(dm.openCompany());
     TfrmMain main;
-    Modules::resetForTests();
-    Shell::registerEntries();
-    Admin::registerEntries();
-    MasterData::registerEntries();
-    GridsReports::registerEntries();
-    GridsReports::registerReportEntries();
-    Quotation::registerEntries();
-    Contract::registerEntries();
-    Finance::registerEntries();
-    Registers::registerEntries();
+    RegisterEveryModule();
     main.show();
     // The main window's own buttons, before any tab adds its toolbar.
     QVector<QPointer<QToolButton>> mainButtons;
@@ -961,16 +953,7 @@ TEST_P(HostileInput, EveryTextBoxTakesNoMoreThanItsColumn)
     TfrmDM dm;
     ASSERT_TRUE(dm.openCompany());
     TfrmMain main;
-    Modules::resetForTests();
-    Shell::registerEntries();
-    Admin::registerEntries();
-    MasterData::registerEntries();
-    GridsReports::registerEntries();
-    GridsReports::registerReportEntries();
-    Quotation::registerEntries();
-    Contract::registerEntries();
-    Finance::registerEntries();
-    Registers::registerEntries();
+    RegisterEveryModule();
     main.show();
     QStringList tooLong, seen;
     int boxes = 0;
