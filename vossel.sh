@@ -40,6 +40,9 @@ build() {
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   # Paths below the checkout are hashed relative to it, so several checkouts share objects.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+  # The build folder's own path stays out of the hash too (debug builds hash it by default),
+  # so the precompiled headers, and every object built on them, are shared between checkouts.
+  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$BUILD" --parallel "$(nproc)"
 }
