@@ -25,6 +25,7 @@ TDictDialog::Config typeConfig(const QString &group)
     c.listValue = group;
     c.tipsKey = QStringLiteral("Type");
     c.tipsIntervalMs = 10000;
+    c.pinRows = false;  // the edited node is the tree's, shut while the edit lasts
     return c;
 }
 
@@ -105,6 +106,7 @@ void TfrmType::SetDefault()
     if (edtTypeCode_) {
         edtTypeCode_->setReadOnly(true);
         edtTypeName_->setReadOnly(true);
+        tvType_->setEnabled(true);
     }
 }
 
@@ -113,6 +115,21 @@ void TfrmType::SetEdit()
     TDictDialog::SetEdit();
     edtTypeCode_->setReadOnly(false);
     edtTypeName_->setReadOnly(false);
+    tvType_->setEnabled(false);
+}
+
+bool TfrmType::editChanged()
+{
+    QTreeWidgetItem *n = tvType_->currentItem();
+    return dicType_.newNode || edtTypeName_->text() != TgsTV::nameOf(n) || edtTypeCode_->text() != TgsTV::codeOf(n);
+}
+
+void TfrmType::discardEdit()
+{
+    dicType_.newNode = false;
+    dicType_.editNode = false;
+    SetDefault();
+    showNode();
 }
 
 void TfrmType::showNode()

@@ -43,6 +43,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void discardEdit() override;
+    bool editChanged() override;
 
 private:
     QStringList groupCodes();  // re-reads the group's rows

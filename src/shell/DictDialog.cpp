@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "widgets/GridStyle.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -15,11 +16,18 @@ TDictDialog::TDictDialog(const Config &c, QWidget *parent) : QDialog(parent), cf
     cds_ = new RecordSet(this, QStringLiteral("cds") + c.table);
     cds_->setTable(c.table);
     bar_ = new CommandBar(this);
-    bar_->add(QStringLiteral("btnNew"), QStringLiteral("新建 &N"));
-    bar_->add(QStringLiteral("btnEdit"), QStringLiteral("编辑 &E"));
-    bar_->add(QStringLiteral("btnDel"), QStringLiteral("删除 &D"));
-    bar_->add(QStringLiteral("btnSave"), QStringLiteral("保存 &S"));
-    bar_->add(QStringLiteral("btnClose"), QStringLiteral("关闭 &C"));
+    using C = CommandBar::Command;
+    auto cmd = [this](const char *name, const char *caption, void (TDictDialog::*fn)(), bool browse, bool edit) {
+        return C{QLatin1String(name), QString::fromUtf8(caption), [this, fn] { (this->*fn)(); }, browse, edit};
+    };
+    // 删除 works on the row being edited, as the dialogs always have.
+    bar_->declare({cmd("btnNew", "新建 &N", &TDictDialog::btnNewClick, true, false),
+                   cmd("btnEdit", "编辑 &E", &TDictDialog::btnEditClick, true, false),
+                   cmd("btnDel", "删除 &D", &TDictDialog::btnDelClick, false, true),
+                   cmd("btnSave", "保存 &S", &TDictDialog::btnSaveClick, false, true),
+                   cmd("btnClose", "关闭 &C", &TDictDialog::btnCloseClick, true, true)});
+    session_ = new EditSession(this, c.pinRows ? cds_ : nullptr, QStringLiteral("当前记录尚未保存，是否保存修改？"),
+                               {[this] { btnSaveClick(); }, [this] { discardEdit(); }, [this] { return editChanged(); }});
     fields_ = new QWidget(this);
     fields_->setObjectName(QStringLiteral("pnlFields"));
     grid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.table);
@@ -35,11 +43,6 @@ TDictDialog::TDictDialog(const Config &c, QWidget *parent) : QDialog(parent), cf
     v->addWidget(fields_);
     v->addWidget(grid_, 1);
     v->addWidget(bottom_);
-    connect(bar_->button(QStringLiteral("btnNew")), &QToolButton::clicked, this, [this] { btnNewClick(); });
-    connect(bar_->button(QStringLiteral("btnEdit")), &QToolButton::clicked, this, [this] { btnEditClick(); });
-    connect(bar_->button(QStringLiteral("btnDel")), &QToolButton::clicked, this, [this] { btnDelClick(); });
-    connect(bar_->button(QStringLiteral("btnSave")), &QToolButton::clicked, this, [this] { btnSaveClick(); });
-    connect(bar_->button(QStringLiteral("btnClose")), &QToolButton::clicked, this, [this] { btnCloseClick(); });
     connect(cds_, &RecordSet::afterOpen, this, &TDictDialog::refreshCount);
     SetDefault();
 }
@@ -47,23 +50,41 @@ TDictDialog::TDictDialog(const Config &c, QWidget *parent) : QDialog(parent), cf
 void TDictDialog::SetDefault()
 {
     edit_ = false;
-    bar_->enable(QStringLiteral("btnNew"), true);
-    bar_->enable(QStringLiteral("btnEdit"), true);
-    bar_->enable(QStringLiteral("btnDel"), false);
-    bar_->enable(QStringLiteral("btnSave"), false);
-    bar_->enable(QStringLiteral("btnClose"), true);
+    session_->end();
+    bar_->setEditState(false);
     binder_->setReadOnly(true);
 }
 
 void TDictDialog::SetEdit()
 {
     edit_ = true;
-    bar_->enable(QStringLiteral("btnNew"), false);
-    bar_->enable(QStringLiteral("btnEdit"), false);
-    bar_->enable(QStringLiteral("btnDel"), true);
-    bar_->enable(QStringLiteral("btnSave"), true);
-    bar_->enable(QStringLiteral("btnClose"), true);
+    session_->begin(cds_->recNo());
+    bar_->setEditState(true);
     binder_->setReadOnly(false);
+}
+
+void TDictDialog::discardEdit()
+{
+    cds_->cancelRow();
+    SetDefault();
+    if (!cds_->isEmpty() && session_->returnRow() >= 0 && session_->returnRow() < cds_->rowCount())
+        cds_->setRecNo(session_->returnRow());
+    binder_->refresh();
+}
+
+bool TDictDialog::editChanged()
+{
+    binder_->post();
+    return cds_->hasPending();
+}
+
+void TDictDialog::closeEvent(QCloseEvent *e)
+{
+    if (!session_->leave()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 void TDictDialog::btnNewClick()

@@ -3,6 +3,7 @@
 // table) with a grid and bound fields above it; edits in place.
 #include "BottomBar.h"
 #include "CommandBar.h"
+#include "EditSession.h"
 #include "WindowParts.h"
 #include "core/RecordSet.h"
 #include "widgets/Bindings.h"
@@ -22,6 +23,9 @@ public:
         int tipsIntervalMs = 10000;
         bool backToBrowseOnDelete = false;
         bool focusFirstOnNew = false;
+        // The edited record is a row of the grid, pinned while the edit lasts;
+        // false where the dialog edits something else (a tree's node).
+        bool pinRows = true;
     };
     TDictDialog(const Config &c, QWidget *parent = nullptr);
 
@@ -39,14 +43,21 @@ public:
     virtual void btnEditClick();
     virtual void btnSaveClick();
     virtual void btnDelClick();
+    // Closing asks about an unsaved edit (保存 / 放弃 / 取消) first.
     virtual void btnCloseClick() { close(); }
     void FormShow();
+    EditSession *session() const { return session_; }
 
 protected:
     // The window's own checks before a save; false keeps the edit state.
     virtual bool beforeSave() { return true; }
     virtual void afterNew() {}
     virtual void afterEdit() {}
+    // 放弃 of the leave question: the edit's pending changes go back.
+    virtual void discardEdit();
+    // Whether the edit holds anything not stored (nothing: no question).
+    virtual bool editChanged();
+    void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void refreshCount();
@@ -58,6 +69,7 @@ protected:
     CommandBar *bar_;
     BottomBar *bottom_;
     QWidget *fields_;
+    EditSession *session_;
     bool edit_ = false;
     bool shown_ = false;
 };

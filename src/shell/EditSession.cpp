@@ -39,6 +39,11 @@ bool EditSession::leave()
 {
     if (!active_)
         return true;
+    if (exits_.changed && !exits_.changed()) {
+        if (exits_.discard)
+            exits_.discard();
+        return !active_;
+    }
     switch (Msg::askLeave(question_)) {
     case Msg::LeaveChoice::Save:
         if (exits_.save)

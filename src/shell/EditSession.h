@@ -20,6 +20,9 @@ public:
         // session (the window's browse state calls end()).
         std::function<void()> save;
         std::function<void()> discard;
+        // Whether anything was typed; when given and false, leaving drops
+        // the edit without a question.
+        std::function<bool()> changed;
     };
     EditSession(QObject *owner, RecordSet *record, const QString &question, Exits exits);
     // A further record set that must keep its row while the edit lasts (the

@@ -9,6 +9,7 @@
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
 
+#include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -17,16 +18,28 @@
 TRecordDialog::TRecordDialog(const Config &c, TListWindow *list) : QDialog(list), cfg_(c), list_(list), cds_(list->cds())
 {
     bar_ = new CommandBar(this);
-    const struct {
-        const char *name, *caption;
-        bool present;
-    } buttons[] = {{"btnNew", "新建 &N", true},    {"btnEdit", "编辑 &E", true},   {"btnCopy", "复制 &C", c.hasCopy},
-                   {"btnDel", "删除 &D", true},    {"btnSave", "保存 &S", true},   {"btnCancel", "取消 &C", true},
-                   {"btnFirst", "首项 &F", true},  {"btnPrior", "前项 &P", true},  {"btnNext", "后项 &X", true},
-                   {"btnLast", "末项 &L", true},   {"btnPrint", "打印 &P", true},  {"btnClose", "关闭 &Q", true}};
-    for (const auto &b : buttons)
-        if (b.present)
-            bar_->add(QLatin1String(b.name), QString::fromUtf8(b.caption));
+    using C = CommandBar::Command;
+    auto cmd = [this](const char *name, const char *caption, void (TRecordDialog::*fn)(), std::optional<bool> browse,
+                      std::optional<bool> edit) {
+        return C{QLatin1String(name), QString::fromUtf8(caption), [this, fn] { (this->*fn)(); }, browse, edit};
+    };
+    QVector<C> commands{cmd("btnNew", "新建 &N", &TRecordDialog::btnNewClick, true, false),
+                        cmd("btnEdit", "编辑 &E", &TRecordDialog::btnEditClick, true, false)};
+    if (c.hasCopy)
+        commands << cmd("btnCopy", "复制 &C", &TRecordDialog::btnCopyClick, true, false);
+    commands << cmd("btnDel", "删除 &D", &TRecordDialog::btnDelClick, true, false)
+             << cmd("btnSave", "保存 &S", &TRecordDialog::btnSaveClick, false, true)
+             << cmd("btnCancel", "取消 &C", &TRecordDialog::btnCancelClick, false, true)
+             << cmd("btnFirst", "首项 &F", &TRecordDialog::btnFirstClick, true, false)
+             << cmd("btnPrior", "前项 &P", &TRecordDialog::btnPriorClick, true, false)
+             << cmd("btnNext", "后项 &X", &TRecordDialog::btnNextClick, true, false)
+             << cmd("btnLast", "末项 &L", &TRecordDialog::btnLastClick, true, false);
+    // 打印 opens its menu; its right decides in browse state.
+    commands << C{QStringLiteral("btnPrint"), QStringLiteral("打印 &P"), nullptr, std::nullopt, false}
+             << cmd("btnClose", "关闭 &Q", &TRecordDialog::btnCloseClick, true, true);
+    bar_->declare(commands);
+    session_ = new EditSession(this, cds_, QStringLiteral("当前记录尚未保存，是否保存修改？"),
+                               {[this] { btnSaveClick(); }, [this] { btnCancelClick(); }});
     body_ = new QWidget(this);
     body_->setObjectName(QStringLiteral("pnlBody"));
     binder_ = new DataBinder(cds_, this);
@@ -43,31 +56,14 @@ TRecordDialog::TRecordDialog(const Config &c, TListWindow *list) : QDialog(list)
     v->addWidget(bar_);
     v->addWidget(body_, 1);
     v->addWidget(bottom_);
-    auto on = [this](const char *name, auto fn) {
-        if (QToolButton *b = bar_->button(QLatin1String(name)))
-            connect(b, &QToolButton::clicked, this, [this, fn] { (this->*fn)(); });
-    };
-    on("btnNew", &TRecordDialog::btnNewClick);
-    on("btnEdit", &TRecordDialog::btnEditClick);
-    on("btnCopy", &TRecordDialog::btnCopyClick);
-    on("btnDel", &TRecordDialog::btnDelClick);
-    on("btnSave", &TRecordDialog::btnSaveClick);
-    on("btnCancel", &TRecordDialog::btnCancelClick);
-    on("btnFirst", &TRecordDialog::btnFirstClick);
-    on("btnPrior", &TRecordDialog::btnPriorClick);
-    on("btnNext", &TRecordDialog::btnNextClick);
-    on("btnLast", &TRecordDialog::btnLastClick);
-    on("btnClose", &TRecordDialog::btnCloseClick);
     SetDefault();
 }
 
 void TRecordDialog::SetDefault()
 {
     edit_ = false;
-    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnFirst", "btnPrior", "btnNext", "btnLast", "btnClose"})
-        bar_->enable(QLatin1String(n), true);
-    bar_->enable(QStringLiteral("btnSave"), false);
-    bar_->enable(QStringLiteral("btnCancel"), false);
+    session_->end();
+    bar_->setEditState(false);
     bar_->enable(QStringLiteral("btnPrint"), WindowRules::printAllowed(cfg_.codes.printCode));
     binder_->setReadOnly(true);
     form_->setEditState(false);
@@ -77,11 +73,8 @@ void TRecordDialog::SetDefault()
 void TRecordDialog::SetEdit()
 {
     edit_ = true;
-    for (const char *n : {"btnNew", "btnEdit", "btnCopy", "btnDel", "btnFirst", "btnPrior", "btnNext", "btnLast", "btnPrint"})
-        bar_->enable(QLatin1String(n), false);
-    bar_->enable(QStringLiteral("btnSave"), true);
-    bar_->enable(QStringLiteral("btnCancel"), true);
-    bar_->enable(QStringLiteral("btnClose"), true);
+    session_->begin(cds_->recNo());
+    bar_->setEditState(true);
     binder_->setReadOnly(false);
     form_->setEditState(true);
 }
@@ -243,8 +236,11 @@ void TRecordDialog::btnSaveClick()
 void TRecordDialog::btnCancelClick()
 {
     cds_->cancelRow();
-    binder_->refresh();
     SetDefault();
+    const int back = session_->returnRow();
+    if (back >= 0 && back < cds_->rowCount())
+        cds_->setRecNo(back);
+    binder_->refresh();
     OpenMode = 0;
 }
 
@@ -270,11 +266,20 @@ void TRecordDialog::btnDelClick()
 
 void TRecordDialog::btnCloseClick()
 {
-    if (edit_)
-        cds_->cancelRow();
-    SetDefault();
+    if (!session_->leave())
+        return;
     OpenMode = 0;
     reject();
+}
+
+void TRecordDialog::closeEvent(QCloseEvent *e)
+{
+    if (!session_->leave()) {
+        e->ignore();
+        return;
+    }
+    OpenMode = 0;
+    QDialog::closeEvent(e);
 }
 
 void TRecordDialog::btnCopyClick()

@@ -3,6 +3,7 @@
 // shows the list's current record.
 #include "BottomBar.h"
 #include "CommandBar.h"
+#include "EditSession.h"
 #include "FieldForm.h"
 #include "WindowParts.h"
 #include "core/RecordSet.h"
@@ -43,6 +44,7 @@ public:
     FieldForm *form() const { return form_; }
     TMPonChick *printMenu() const { return printMenu_; }
     bool isEditState() const { return edit_; }
+    EditSession *session() const { return session_; }
 
     virtual void SetDefault();
     virtual void SetEdit();
@@ -52,6 +54,8 @@ public:
     virtual void btnCancelClick();
     virtual void btnCopyClick();
     virtual void btnDelClick();
+    // Closing (also Esc and the window's own close) asks about an unsaved
+    // edit first: 保存 / 放弃 / 取消.
     virtual void btnCloseClick();
     void btnFirstClick() { cds_->first(); }
     void btnPriorClick() { cds_->prior(); }
@@ -72,6 +76,7 @@ protected:
     virtual QString deleteSql();
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
     QString literalOf(const QString &field) const;
 
     Config cfg_;
@@ -83,5 +88,6 @@ protected:
     QWidget *body_;
     FieldForm *form_;
     TMPonChick *printMenu_;
+    EditSession *session_;
     bool edit_ = false;
 };

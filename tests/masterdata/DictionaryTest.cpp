@@ -4,6 +4,8 @@
 #include "masterdata/BankAccountFrm.h"
 #include "masterdata/OtherFrm.h"
 #include "masterdata/PostalAreaFrm.h"
+#include "shell/DictDialog.h"
+#include "widgets/DataGrid.h"
 #include "widgets/Bindings.h"
 #include "widgets/MessageBoxes.h"
 
@@ -12,6 +14,8 @@
 #include <functional>
 #include <QLabel>
 #include <QPointer>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -119,6 +123,46 @@ TEST_F(DictionaryTest, AnEntryEditedInTheListIsOfferedAtTheNextFocus)
     focus(&combo);
     EXPECT_EQ(items(&combo), (QStringList{QString(), QStringLiteral("甲甲")}));
     EXPECT_EQ(list(QStringLiteral("别的列表")), QStringList{QStringLiteral("乙")});
+}
+
+// The edit stays on its entry: a click on another row of the grid is refused,
+// and closing asks (an untouched edit closes without a question).
+TEST_F(DictionaryTest, AnEditedEntryStaysOnItsRowAndClosingAsks)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("insert into DicOther (OtherType,OtherName,OtherMemo) values ('测试列表','甲',''),('测试列表','乙','')")));
+    Modal::setRunner([&](QDialog *d) {
+        d->show();
+        auto *w = static_cast<TDictDialog *>(d);
+        w->cds()->first();
+        click(d, "btnEdit");
+        type(d, "edtOtherName", QStringLiteral("甲改"));
+        QTableView *v = w->grid()->view();
+        v->setCurrentIndex(v->model()->index(1, 0));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->cds()->recNo(), 0);
+        EXPECT_EQ(d->findChild<QLineEdit *>(QStringLiteral("edtOtherName"))->text(), QStringLiteral("甲改"));
+        QTest::keyClick(d, Qt::Key_Escape);  // answered 取消
+        EXPECT_EQ(messages.last(), QStringLiteral("当前记录尚未保存，是否保存修改？"));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(w->isEditState());
+        messages.choices.push_back(QStringLiteral("保存"));
+        d->close();
+        EXPECT_FALSE(d->isVisible());
+        return 0;
+    });
+    ShowDicOther(QStringLiteral("测试列表"), QStringLiteral("测试资料管理 - [测试列表]"));
+    EXPECT_EQ(list(QStringLiteral("测试列表")), (QStringList{QStringLiteral("甲改"), QStringLiteral("乙")}));
+
+    messages.clear();
+    Modal::setRunner([&](QDialog *d) {
+        d->show();
+        click(d, "btnEdit");
+        d->close();
+        EXPECT_FALSE(d->isVisible());
+        return 0;
+    });
+    ShowDicOther(QStringLiteral("测试列表"), QStringLiteral("测试资料管理 - [测试列表]"));
+    EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(DictionaryTest, ListDialogTakesEmptyAndRepeatedEntries)

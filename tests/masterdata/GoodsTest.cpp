@@ -132,6 +132,55 @@ TEST_P(GoodsTest, CodesAreUniqueNamesMayRepeatAndTheNextCodeIsProposed)
     EXPECT_EQ(TfrmGoodsEdit::nextCode(QStringLiteral("螺丝")), QStringLiteral("螺丝0001"));
 }
 
+// Leaving an edited item asks: 取消 keeps the edit, 放弃 drops it (a new
+// item leaves no row), 保存 stores it on its own item only.
+TEST_P(GoodsTest, ClosingAnEditedItemAsksToSaveDiscardOrStay)
+{
+    addGoods("SP0001", "螺丝");
+    addGoods("SP0002", "螺母");
+    auto w = openList();
+    w->cds()->first();
+    auto price = [](const char *code) {
+        return stored(QStringLiteral("select GoodsQDPrice from TGoods where GoodsCode='%1'").arg(QLatin1String(code))).toDouble();
+    };
+    const struct {
+        const char *command, *answer, *price;
+        bool closeWithEsc;
+    } cases[] = {
+        {"btnEdit", "放弃", "7.5", true},
+        {"btnNew", "放弃", "8", false},
+        {"btnEdit", "保存", "2.5", false},
+    };
+    for (const auto &c : cases) {
+        Modal::setRunner([&](QDialog *d) {
+            d->show();
+            auto *r = static_cast<TRecordDialog *>(d);
+            if (QLatin1String(c.command) == QLatin1String("btnNew")) {
+                type(d, "edtGoodsCode", QStringLiteral("SP0003"));
+                type(d, "edtGoodsName", QStringLiteral("新的"));
+            }
+            type(d, "edtGoodsQDPrice", QLatin1String(c.price));
+            QTest::keyClick(d, Qt::Key_Escape);  // answered 取消
+            EXPECT_EQ(messages.last(), QStringLiteral("当前记录尚未保存，是否保存修改？"));
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_TRUE(r->isEditState());
+            EXPECT_EQ(child<QLineEdit>(d, "edtGoodsQDPrice")->text(), QLatin1String(c.price));
+            messages.choices.push_back(QString::fromUtf8(c.answer));
+            if (c.closeWithEsc)
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                click(d, "btnClose");
+            EXPECT_FALSE(d->isVisible()) << c.command << c.answer;
+            return 0;
+        });
+        click(w.get(), c.command);
+    }
+    EXPECT_EQ(price("SP0001"), 2.5);
+    EXPECT_EQ(price("SP0002"), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from TGoods")), 2);
+    EXPECT_EQ(storedCodes(w.get()), QStringLiteral("SP0001,SP0002"));
+}
+
 // 自动 proposes a code nobody holds: the text maximum of G9 and G10 is G9,
 // whose successor G10 is taken.
 TEST(GoodsCodeTest, AutoProposesAFreeCode)

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -216,6 +217,34 @@ TEST_F(TreeTest, EmptyGroupProposesTheFirstCodeAndRefusesChildren)
     EXPECT_FALSE(dialog->isEditState());
     EXPECT_EQ(groupRows(QStringLiteral("测试组")), QStringList{QStringLiteral("01-五金")});
     EXPECT_EQ(TgsTV::SelectedCode(dialog->tree()), QStringLiteral("01"));
+}
+
+// While a node is edited the tree is shut, so the typed name cannot land on
+// another node; closing asks.
+TEST_F(TreeTest, AnEditedNodeKeepsTheTreeShutAndClosingAsks)
+{
+    addNodes(QStringLiteral("测试组"), {QStringLiteral("01-五金"), QStringLiteral("02-电子")});
+    open(QStringLiteral("测试组"));
+    select(QStringLiteral("01-五金"));
+    click(dialog, "btnEdit");
+    EXPECT_FALSE(dialog->tree()->isEnabled());
+    type(dialog, "edtTypeName", QStringLiteral("五金件"));
+    QTest::keyClick(dialog, Qt::Key_Escape);  // answered 取消
+    EXPECT_EQ(messages.last(), QStringLiteral("当前记录尚未保存，是否保存修改？"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(name(), QStringLiteral("五金件"));
+    messages.choices.push_back(QStringLiteral("放弃"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    EXPECT_EQ(groupRows(QStringLiteral("测试组")), (QStringList{QStringLiteral("01-五金"), QStringLiteral("02-电子")}));
+
+    open(QStringLiteral("测试组"));
+    select(QStringLiteral("02-电子"));
+    click(dialog, "btnEdit");
+    type(dialog, "edtTypeName", QStringLiteral("电器"));
+    messages.choices.push_back(QStringLiteral("保存"));
+    click(dialog, "btnClose");
+    EXPECT_EQ(groupRows(QStringLiteral("测试组")), (QStringList{QStringLiteral("01-五金"), QStringLiteral("02-电器")}));
 }
 
 TEST_F(TreeTest, NewNodesSaveDuplicatesAndRenames)

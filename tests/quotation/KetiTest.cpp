@@ -170,6 +170,13 @@ TEST_P(KetiTest, RefusedCommandsAndClosingWithoutSavingChangeNothing)
     maintain([&](TfrmKeTi *w) {
         click(w, "btnEdit");
         type(w, "edtKtName", QStringLiteral("改了"));
+        // Esc asks; 取消 keeps the edit with what was typed, 放弃 closes.
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_EQ(messages.last(), QStringLiteral("当前记录尚未保存，是否保存修改？"));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->isEditState());
+        EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("edtKtName"))->text(), QStringLiteral("改了"));
+        messages.choices.push_back(QStringLiteral("放弃"));
         QTest::keyClick(w, Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
     });
