@@ -37,7 +37,13 @@ QString LinkParams::modeText(LinkMode m)
 
 Database::Database(const QString &connectionName) : name_(connectionName) {}
 
-Database::~Database() { close(); }
+// After the application object is gone (static destruction at exit) Qt's
+// connection registry may already be destroyed: the process ends anyway.
+Database::~Database()
+{
+    if (QCoreApplication::instance())
+        close();
+}
 
 Engine Database::engine() const
 {

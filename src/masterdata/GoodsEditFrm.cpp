@@ -7,11 +7,13 @@
 #include "core/Schema.h"
 #include "reports/PrintMenu.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/OpenFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -193,8 +195,38 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
     }
     pg->setRowStretch(1, 1);
 
+    QWidget *files = form()->page(S("附件"));
+    auto *fileButtons = new QHBoxLayout;
+    const struct {
+        const char *name, *caption;
+        void (TfrmGoodsEdit::*fn)();
+    } attachmentButtons[] = {{"btnOpenAttachment", "打开", &TfrmGoodsEdit::btnOpenAttachmentClick},
+                             {"btnDelAttachment", "删除", &TfrmGoodsEdit::btnDelAttachmentClick},
+                             {"btnViewAttachment", "查看附件 &V", &TfrmGoodsEdit::btnViewAttachmentClick}};
+    for (const auto &b : attachmentButtons) {
+        auto *button = new QToolButton(files);
+        button->setText(S(b.caption));
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        connect(button, &QToolButton::clicked, this, [this, fn = b.fn] { (this->*fn)(); });
+        fileButtons->addWidget(button);
+    }
+    fileButtons->addStretch();
+    static_cast<QVBoxLayout *>(files->layout())->addLayout(fileButtons);
+    for (int n = 1; n <= 2; ++n)
+        for (const QString &column : {QStringLiteral("GFilePath") + two(n), QStringLiteral("GFileName") + two(n)})
+            if (QWidget *w = form()->control(column)) {
+                w->setProperty("attachmentSlot", n);
+                w->installEventFilter(this);
+            }
+    // The path is chosen with 打开, not typed.
+    for (int n = 1; n <= 2; ++n)
+        if (QWidget *w = form()->control(QStringLiteral("GFilePath") + two(n)))
+            binder()->setAlwaysReadOnly(w);
+
     // Each record the dialog moves to shows its own pictures.
     connect(cds(), &RecordSet::afterScroll, this, [this] {
+        focusedSlot_ = 0;
         if (isVisible() && !isEditState()) {
             loadStoredPictures();
             refreshPictures();
@@ -444,6 +476,68 @@ QString TfrmGoodsEdit::chooseFile(const QString &filter, const QString &suffix)
     return dlg.selectedFiles().first();
 }
 
+int TfrmGoodsEdit::attachmentSlot() const
+{
+    if (focusedSlot_ > 0)
+        return focusedSlot_;
+    return cds()->text(QStringLiteral("GFilePath01")).trimmed().isEmpty() && !cds()->text(QStringLiteral("GFilePath02")).trimmed().isEmpty()
+               ? 2
+               : 1;
+}
+
+void TfrmGoodsEdit::btnOpenAttachmentClick()
+{
+    if (!isEditState()) {
+        Msg::info(S("进入编辑状态后方可添加附件！"));
+        return;
+    }
+    int n = 0;
+    for (int i = 1; i <= 2 && !n; ++i)
+        if (cds()->text(QStringLiteral("GFilePath") + two(i)).trimmed().isEmpty())
+            n = i;
+    if (!n) {
+        Msg::info(S("两个附件位置都已占用，请先删除一个附件！"));
+        return;
+    }
+    QFileDialog dlg(this, S("选择附件"), Paths::programDir(), S("所有文件(*)"));
+    dlg.setObjectName(QStringLiteral("dlgOpenAttachment"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    const QString file = dlg.selectedFiles().first();
+    cds()->setValue(QStringLiteral("GFilePath") + two(n), file);
+    cds()->setValue(QStringLiteral("GFileName") + two(n), QFileInfo(file).fileName());
+    binder()->refresh();
+}
+
+void TfrmGoodsEdit::btnDelAttachmentClick()
+{
+    if (!isEditState()) {
+        Msg::info(S("进入编辑状态后方可删除附件！"));
+        return;
+    }
+    const int n = attachmentSlot();
+    cds()->setValue(QStringLiteral("GFilePath") + two(n), QString());
+    cds()->setValue(QStringLiteral("GFileName") + two(n), QString());
+    binder()->refresh();
+}
+
+void TfrmGoodsEdit::btnViewAttachmentClick()
+{
+    const QString path = cds()->text(QStringLiteral("GFilePath") + two(attachmentSlot())).trimmed();
+    if (path.isEmpty()) {
+        Msg::info(S("当前商品没有附件！"));
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        Msg::info(S("附件文件“%1”不存在！").arg(path));
+        return;
+    }
+    if (!OpenFile::withDesktop(path))
+        Msg::info(S("没有可以打开“%1”的程序！").arg(path));
+}
+
 void TfrmGoodsEdit::btnPathClick(int n)
 {
     if (!isEditState()) {
@@ -503,6 +597,9 @@ void TfrmGoodsEdit::mniClearPictureClick(int n)
 
 bool TfrmGoodsEdit::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn)
+        if (const int n = o->property("attachmentSlot").toInt())
+            focusedSlot_ = n;
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         if (o == img_[0])
             imgClick(1);

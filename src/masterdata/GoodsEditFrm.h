@@ -26,6 +26,11 @@ public:
     void btnClearPathClick(int n);
     void imgClick(int n);
     void mniClearPictureClick(int n);
+    // The attachment page: 打开 adds a file to the first free slot, 删除
+    // empties the chosen slot, 查看附件 opens the chosen slot's file.
+    void btnOpenAttachmentClick();
+    void btnDelAttachmentClick();
+    void btnViewAttachmentClick();
     // Shows the pictures of the current record (or of the changes not yet saved).
     void refreshPictures();
     bool picturesInDatabase() const { return dbMode_; }
@@ -47,6 +52,8 @@ private:
     bool writePictures();
     QString chooseFile(const QString &filter, const QString &suffix);
     void applyProtect();
+    // The attachment slot (1 or 2) whose field was last in focus, else the first filled.
+    int attachmentSlot() const;
 
     QLabel *lblPicture_[2] = {};
     QLabel *img_[2] = {};
@@ -57,4 +64,5 @@ private:
     RecordSet *current_;
     QByteArray pics_[2];
     bool dbMode_ = false;
+    int focusedSlot_ = 0;
 };

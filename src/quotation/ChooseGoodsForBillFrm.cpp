@@ -6,6 +6,7 @@
 #include "widgets/GridStyle.h"
 #include "widgets/DataGrid.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -67,33 +68,36 @@ TfrmChooseGoodsForBill::TfrmChooseGoodsForBill(QWidget *parent) : TDropDownForm(
     pnlBar_ = new QWidget(this);
     pnlBar_->setObjectName(QStringLiteral("pnlBar"));
     pnlBar_->setFixedHeight(kBarHeight);
-    // The bar's controls are placed by hand: the buttons keep their distance
-    // from the right edge when the drop-down is resized.
-    int x = 4;
-    auto label = [this, &x](const char *text) {
-        auto *l = new QLabel(QString::fromUtf8(text), pnlBar_);
-        l->setGeometry(x, 6, 36, 18);
-        x += 36;
-    };
+    // The bar's boxes at the left, the buttons at the right edge however the
+    // drop-down is resized; the layout keeps them from overlapping.
+    auto *bar = new QHBoxLayout(pnlBar_);
+    bar->setContentsMargins(4, 2, 2, 2);
+    bar->setSpacing(4);
+    auto label = [this, bar](const char *text) { bar->addWidget(new QLabel(QString::fromUtf8(text), pnlBar_)); };
     label("单价：");
     edtPrice_ = numberBox(pnlBar_, "edtPrice");
-    edtPrice_->setGeometry(x, 4, 56, 22);
-    x += 60;
+    edtPrice_->setMinimumWidth(56);
+    bar->addWidget(edtPrice_, 1);
     label("数量：");
     edtNumber_ = numberBox(pnlBar_, "edtNumber");
-    edtNumber_->setGeometry(x, 4, 40, 22);
-    x += 44;
+    edtNumber_->setMinimumWidth(44);
+    bar->addWidget(edtNumber_, 1);
     label("金额：");
     edtAmount_ = new QLineEdit(pnlBar_);
     edtAmount_->setObjectName(QStringLiteral("edtAmount"));
     edtAmount_->setReadOnly(true);
     edtAmount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtAmount_->setGeometry(x, 4, 60, 22);
+    edtAmount_->setMinimumWidth(72);
+    bar->addWidget(edtAmount_, 1);
+    bar->addSpacing(8);
     btnOk_ = new QPushButton(QStringLiteral("确定 &O"), pnlBar_);
     btnOk_->setObjectName(QStringLiteral("btnOk"));
     btnCancel_ = new QPushButton(QStringLiteral("取消 &C"), pnlBar_);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    bar->addWidget(btnOk_);
+    bar->addWidget(btnCancel_);
     grip_ = new QSizeGrip(pnlBar_);
+    bar->addWidget(grip_, 0, Qt::AlignBottom | Qt::AlignRight);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(1, 1, 1, 1);
     v->setSpacing(0);
@@ -107,7 +111,9 @@ TfrmChooseGoodsForBill::TfrmChooseGoodsForBill(QWidget *parent) : TDropDownForm(
     connect(cdsTGoods_, &RecordSet::afterReset, this, [this] { updateOk(); });
     connect(dbgrdhTGoods_, &DataGrid::doubleClicked, this, [this] { dbgrdhTGoodsDblClick(); });
     CustomDropDownFormEhCreate();
-    resize(438, 294);
+    // Never narrower than the bar's boxes and buttons side by side.
+    setMinimumSize(std::max(300, layout()->minimumSize().width()), 160);
+    resize(std::max(438, minimumWidth()), 294);
 }
 
 void TfrmChooseGoodsForBill::CustomDropDownFormEhCreate()
@@ -143,10 +149,7 @@ void TfrmChooseGoodsForBill::resizeEvent(QResizeEvent *e)
 
 void TfrmChooseGoodsForBill::CustomDropDownFormEhResize()
 {
-    const int w = pnlBar_->width();
-    btnOk_->setGeometry(w - 166, 3, 68, 24);
-    btnCancel_->setGeometry(w - 95, 3, 68, 24);
-    grip_->setGeometry(w - 18, kBarHeight - 18, 16, 16);
+    // The bar's layout places its controls.
 }
 
 void TfrmChooseGoodsForBill::cdsTGoodsAfterScroll()

@@ -156,8 +156,7 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
         on(QStringLiteral("btnNext") + s, &TQuoteLines::btnNextQuoItemClick);
         on(QStringLiteral("btnLast") + s, &TQuoteLines::btnLastQuoItemClick);
         // 汇算: the current item's unit price from its components.
-        connect(itemBar_->button(QStringLiteral("btnCalc") + s), &QToolButton::clicked, this,
-                [this] { Charge::CalcQuoItemPrice(items_->cds(), formula_); });
+        connect(itemBar_->button(QStringLiteral("btnCalc") + s), &QToolButton::clicked, this, [this] { recalcItemPrice(); });
         chargeSheet_ = TPlusChargeSheet::attach(chargePage_, items_->cds());
         chargeSheet_->session()->alsoPin(owner->cds());
         chargeSheet_->addReportDataSets(owner->printMenu());
@@ -211,6 +210,10 @@ TQuoteLines::TQuoteLines(TDocWindow *owner, const QuoteLinesConfig &config, QWid
     splitter_->setObjectName(QStringLiteral("spl") + cfg_.stem);
     splitter_->addWidget(itemTabs_);
     splitter_->addWidget(componentTabs);
+    // The items' 数量, 单价 and 金额 stay in sight beside the components.
+    splitter_->setStretchFactor(0, 5);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({5000, 1000});
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(splitter_);
@@ -526,6 +529,19 @@ void TQuoteLines::btnSaveQuoItemsClick()
         if (calc->isEnabled() && cfg_.itemDetails)
             calc->click();
     emit componentsStored();
+}
+
+void TQuoteLines::recalcItemPrice()
+{
+    RecordSet *rs = items_->cds();
+    const double before = rs->value(QStringLiteral("QuosPrice")).toDouble();
+    if (!Charge::CalcQuoItemPrice(rs, formula_))
+        return;
+    // A price the program replaced is shown as such, not changed silently.
+    if (rs->value(QStringLiteral("QuosPrice")).toDouble() != before) {
+        items_->grid()->markCell(QStringLiteral("QuosItemID"), rs->value(QStringLiteral("QuosItemID")), QStringLiteral("QuosPrice"));
+        owner_->bottom()->showNote(QStringLiteral("单价已按构件重新计算"));
+    }
 }
 
 void TQuoteLines::btnCancelQuoItemsClick()

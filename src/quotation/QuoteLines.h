@@ -109,6 +109,8 @@ public:
     void btnEditQuoItemsClick();
     void btnDelQuoItemsClick();
     void btnSaveQuoItemsClick();
+    // 汇算 of the current item: its price from its components, marked when changed.
+    void recalcItemPrice();
     void btnCancelQuoItemsClick();
     void btnUpQuoItemsClick();
     void btnDownQuoItemsClick();

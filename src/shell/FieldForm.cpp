@@ -1,6 +1,7 @@
 #include "FieldForm.h"
 
 #include "CategoryPicker.h"
+#include "core/PartnerLookup.h"
 #include "core/RecordSet.h"
 #include "core/Schema.h"
 #include "widgets/Bindings.h"
@@ -10,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QEvent>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -37,6 +41,51 @@ QString FieldForm::labelText(const FieldDecl &f)
     if (caption.isEmpty())
         caption = f.caption.isEmpty() ? f.column : f.caption;
     return caption + (f.required ? QStringLiteral("⊕") : QString()) + QStringLiteral("：");
+}
+
+namespace {
+// Reads the partners the operator may see each time the box gets the focus,
+// so partners stored meanwhile are offered too.
+class PartnerNames : public QObject {
+public:
+    PartnerNames(QComboBox *box, QStringListModel *model) : QObject(box), model_(model) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason)
+            reload();
+        return QObject::eventFilter(o, e);
+    }
+    void reload()
+    {
+        RecordSet rs;
+        QStringList names;
+        if (PartnerLookup::find(QString(), rs, QStringLiteral("ClientName")))
+            for (int r = 0; r < rs.rowCount(); ++r)
+                names << rs.value(r, 0).toString();
+        names.removeDuplicates();
+        model_->setStringList(names);
+    }
+
+private:
+    QStringListModel *model_;
+};
+}  // namespace
+
+void FieldForm::offerPartners(QComboBox *c)
+{
+    // Typing part of a name offers every partner whose name contains it.
+    auto *model = new QStringListModel(c);
+    auto *completer = new QCompleter(model, c);
+    completer->setObjectName(c->objectName() + QStringLiteral("Completer"));
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setMaxVisibleItems(12);
+    c->setCompleter(completer);
+    auto *names = new PartnerNames(c, model);
+    c->installEventFilter(names);
+    if (c->lineEdit())
+        c->lineEdit()->installEventFilter(names);
 }
 
 QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
@@ -105,6 +154,8 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
         if (f.kind == FieldDecl::Distinct) {
             const QString table = table_, column = f.column;
             RefillOnFocus(c, [table, column](QComboBox *box) { FillDistinctList(table, column, box); });
+        } else {
+            offerPartners(c);
         }
         binder_->bindCombo(c, f.column);
         return c;

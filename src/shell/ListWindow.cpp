@@ -58,6 +58,7 @@ TListWindow::TListWindow(const Config &c, QWidget *parent) : QWidget(parent), cf
     attachPrintMenu(bar_->button(QStringLiteral("btnPrint")), printMenu_);
     bottom_ = new BottomBar(this, metaObject()->className());
     auto *split = new QSplitter(this);
+    split->setObjectName(QStringLiteral("splList"));
     split->addWidget(tree_);
     split->addWidget(grid_);
     split->addWidget(side_);

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include "EditSession.h"
+#include "LayoutMemory.h"
 
 #include <QCloseEvent>
 #include <QScrollArea>
@@ -634,6 +635,7 @@ bool TfrmMain::openModule(const QString &sheetName, bool checkEntry)
         layout->addWidget(scroll);
         pgc->addTab(sheet, e->caption);
         w->show();
+        LayoutMemory::attach(w, e->windowClass);
         modules_.insert(e->windowClass, w);
     }
     for (int i = 0; i < pgc->count(); ++i)

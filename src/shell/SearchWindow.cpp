@@ -112,6 +112,8 @@ void TSearchWindow::btnFindClick()
         updateEmptyText();
         return;
     }
+    // Numbers, names and dates of the results are read whole.
+    grid_->fitColumnsToContents();
     updateCount();
     updateEmptyText();
 }

@@ -52,8 +52,26 @@ DataBinder::DataBinder(RecordSet *rs, QObject *parent) : QObject(parent), rs_(rs
     });
 }
 
+// No bound box is narrower than four characters, and a closed list is as wide
+// as its longest entry, so a chosen value can always be read.
+static void keepReadable(QWidget *w)
+{
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        c->setMinimumContentsLength(std::max(c->minimumContentsLength(), 4));
+        if (!c->isEditable())
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        return;
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        const int four = e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;  // frame and text margins
+        if (e->minimumWidth() < four)
+            e->setMinimumWidth(four);
+    }
+}
+
 void DataBinder::add(QWidget *w, const QString &field, int kind, const QString &format)
 {
+    keepReadable(w);
     bindings_.append({w, field, kind, format});
     const Binding &b = bindings_.last();
     show(b);

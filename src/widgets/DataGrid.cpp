@@ -152,6 +152,12 @@ public:
         }
         if (index.column() < cols.size() && cols[index.column()].color.isValid() && !selected)
             p->fillRect(opt.rect, cols[index.column()].color);
+        if (!grid_->marks_.isEmpty() && grid_->model_ && index.column() < grid_->model_->columns().size()
+            && grid_->isMarked(index.row(), grid_->model_->columns().at(index.column()))) {
+            if (!selected)
+                p->fillRect(opt.rect, QColor(0xff, 0xd8, 0x9b));
+            opt.font.setBold(true);
+        }
         const int bs = styleOf(index.column());
         if (bs)
             opt.rect.setRight(opt.rect.right() - kButton);
@@ -416,6 +422,45 @@ void DataGrid::setColumns(const QVector<GridColumn> &columns)
 {
     cols_ = columns;
     applyColumns();
+}
+
+void DataGrid::fitColumnsToContents(int maxWidth, int sampleRows)
+{
+    if (!model_)
+        return;
+    const QFontMetrics body(view_->font());
+    const QFontMetrics title(view_->horizontalHeader()->font());
+    const int rows = std::min(model_->rowCount(), sampleRows);
+    for (int c : visibleColumns()) {
+        int need = title.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + 16;
+        for (int r = 0; r < rows; ++r)
+            need = std::max(need, body.horizontalAdvance(model_->displayText(r, c)) + 12);
+        need = std::min(need, maxWidth);
+        if (view_->columnWidth(c) < need)
+            view_->setColumnWidth(c, need);
+    }
+}
+
+void DataGrid::markCell(const QString &keyField, const QVariant &key, const QString &field)
+{
+    markKeyField_ = keyField;
+    marks_.insert(key.toString() + QLatin1Char('\x1f') + field.toLower());
+    view_->viewport()->update();
+}
+
+void DataGrid::clearMarks()
+{
+    if (marks_.isEmpty())
+        return;
+    marks_.clear();
+    view_->viewport()->update();
+}
+
+bool DataGrid::isMarked(int row, const QString &field) const
+{
+    if (marks_.isEmpty() || !rs_ || row < 0 || row >= rs_->rowCount() || markKeyField_.isEmpty())
+        return false;
+    return marks_.contains(rs_->value(row, markKeyField_).toString() + QLatin1Char('\x1f') + field.toLower());
 }
 
 int DataGrid::columnOf(const QString &field) const

@@ -132,6 +132,14 @@ public:
     bool isWritable() const { return !readOnly_ && opt_.editing; }
     // Presses a cell's button as a click would.
     void pressCellButton(int row, int column);
+    // Marks the cell of a field in the row whose keyField holds key (a value
+    // the program changed on its own), until clearMarks().
+    // Widens the visible columns whose title or cells (of the first rows) do
+    // not fit, up to maxWidth; no column gets narrower than its layout.
+    void fitColumnsToContents(int maxWidth = 320, int sampleRows = 200);
+    void markCell(const QString &keyField, const QVariant &key, const QString &field);
+    void clearMarks();
+    bool isMarked(int row, const QString &field) const;
 
 signals:
     void cellButtonClicked(int row, const QString &field);
@@ -168,6 +176,8 @@ private:
     bool readOnly_ = true;
     QString search_;
     QHash<int, QString> colFilters_;
+    QString markKeyField_;
+    QSet<QString> marks_;  // key + '\x1f' + lower-case field
     // Lower-case display texts of the visible columns per row, for searching.
     void noteRowChange(int row);
     QString searchTextOf(int raw, const QVector<int> &fields) const;

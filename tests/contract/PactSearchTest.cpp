@@ -47,7 +47,7 @@ TEST_P(PactSearchTest, FindsContractsAndShowsOnlyThoseInTheContractList)
     addContract(QStringLiteral("HT-1"), 1234.5);
     exec(QStringLiteral("update TQuo set Auditer='审核人' where QuoACode='HT-1'"));
     addContract(QStringLiteral("HT-2"));
-    exec(QStringLiteral("insert into TQuo (QuoFlag,QuoACode,QuoMaker) values ('合同','HT-9','外人'),('报价单','BJ-1',")
+    exec(QStringLiteral("insert into TQuo (QuoFlag,QuoACode,QuoMaker) values ('合同','HT-20261213-0001-9','外人'),('报价单','BJ-1',")
          + Sql::quoted(loginState().operatorName) + QLatin1Char(')'));
     grant(QStringLiteral("Y02Y02A4B05"));
     grant(QStringLiteral("Y02Y02A4B01"));
@@ -69,7 +69,12 @@ TEST_P(PactSearchTest, FindsContractsAndShowsOnlyThoseInTheContractList)
     for (int i = 0; i < w.cds()->rowCount(); ++i)
         found << w.cds()->value(i, QStringLiteral("QuoACode")).toString();
     found.sort();
-    EXPECT_EQ(found, (QStringList{QStringLiteral("HT-1"), QStringLiteral("HT-2"), QStringLiteral("HT-9")}));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("HT-1"), QStringLiteral("HT-2"), QStringLiteral("HT-20261213-0001-9")}));
+    // A long number is read whole in its column.
+    const int numberColumn = w.grid()->columnOf(QStringLiteral("QuoACode"));
+    ASSERT_GE(numberColumn, 0);
+    EXPECT_GE(w.grid()->view()->columnWidth(numberColumn),
+              w.grid()->view()->fontMetrics().horizontalAdvance(QStringLiteral("HT-20261213-0001-9")));
     // Every column the layout shows is one the statement returns.
     EXPECT_EQ(columnsWithoutField(w.grid(), w.cds()), QStringList());
     ASSERT_TRUE(w.cds()->locate(QStringLiteral("QuoACode"), QStringLiteral("HT-1")));
@@ -82,7 +87,7 @@ TEST_P(PactSearchTest, FindsContractsAndShowsOnlyThoseInTheContractList)
     EXPECT_EQ(w.contracts.cds()->text(QStringLiteral("QuoACode")), QStringLiteral("HT-2"));
     EXPECT_EQ(w.contracts.cds()->rowCount(), 2);
     // Another operator's contract: the window stays where it was.
-    ASSERT_TRUE(w.cds()->locate(QStringLiteral("QuoACode"), QStringLiteral("HT-9")));
+    ASSERT_TRUE(w.cds()->locate(QStringLiteral("QuoACode"), QStringLiteral("HT-20261213-0001-9")));
     click(&w, "btnView");
     EXPECT_EQ(w.contracts.cds()->text(QStringLiteral("QuoACode")), QStringLiteral("HT-2"));
     EXPECT_EQ(w.contracts.cds()->rowCount(), 2);

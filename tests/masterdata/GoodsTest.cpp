@@ -7,6 +7,7 @@
 #include "reports/ReportPreview.h"
 #include "widgets/TreeUnit.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/OpenFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,6 +180,62 @@ TEST_P(GoodsTest, ClosingAnEditedItemAsksToSaveDiscardOrStay)
     EXPECT_EQ(price("SP0002"), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from TGoods")), 2);
     EXPECT_EQ(storedCodes(w.get()), QStringLiteral("SP0001,SP0002"));
+}
+
+// The attachment page: 打开 fills the free slots in edit state, 查看附件 opens
+// the chosen slot's file, 删除 empties it; what is kept is stored at 保存.
+TEST_P(GoodsTest, AttachmentsAreAddedOpenedAndRemoved)
+{
+    addGoods("SP0001", "螺丝");
+    const QString a = picture("a.jpg", Qt::red), b = picture("b.jpg", Qt::blue);
+    QStringList opened;
+    OpenFile::setOpenerForTests([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    auto w = openList();
+    w->cds()->first();
+    auto stored2 = [](const char *column) {
+        return stored(QStringLiteral("select %1 from TGoods where GoodsCode='SP0001'").arg(QLatin1String(column)));
+    };
+    QStringList files{a, b};
+    Modal::setRunner([&](QDialog *d) {
+        // The file dialogs of 打开 pick the files in turn.
+        if (qobject_cast<QFileDialog *>(d))
+            return files.isEmpty() ? int(QDialog::Rejected) : pick(files.takeFirst())(d);
+        d->show();
+        auto *r = static_cast<TRecordDialog *>(d);
+        click(d, "btnOpenAttachment");
+        EXPECT_EQ(messages.last(), QStringLiteral("进入编辑状态后方可添加附件！"));
+        click(d, "btnEdit");
+        click(d, "btnOpenAttachment");
+        click(d, "btnOpenAttachment");
+        EXPECT_EQ(child<QLineEdit>(d, "edtGFilePath01")->text(), a);
+        EXPECT_EQ(child<QLineEdit>(d, "edtGFileName01")->text(), QStringLiteral("a.jpg"));
+        EXPECT_EQ(child<QLineEdit>(d, "edtGFileName02")->text(), QStringLiteral("b.jpg"));
+        click(d, "btnOpenAttachment");
+        EXPECT_EQ(messages.last(), QStringLiteral("两个附件位置都已占用，请先删除一个附件！"));
+        click(d, "btnSave");
+        EXPECT_FALSE(r->isEditState());
+        click(d, "btnViewAttachment");
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QCoreApplication::sendEvent(child<QLineEdit>(d, "edtGFileName02"), &in);
+        click(d, "btnViewAttachment");
+        EXPECT_EQ(opened, (QStringList{a, b}));
+        click(d, "btnEdit");
+        click(d, "btnDelAttachment");
+        EXPECT_EQ(child<QLineEdit>(d, "edtGFilePath02")->text(), QString());
+        click(d, "btnSave");
+        click(d, "btnViewAttachment");
+        EXPECT_EQ(messages.last(), QStringLiteral("当前商品没有附件！"));
+        return 0;
+    });
+    click(w.get(), "btnView");
+    OpenFile::setOpenerForTests(nullptr);
+    EXPECT_EQ(stored2("GFilePath01"), a);
+    EXPECT_EQ(stored2("GFileName01"), QStringLiteral("a.jpg"));
+    EXPECT_EQ(stored2("GFilePath02"), QString());
+    EXPECT_EQ(stored2("GFileName02"), QString());
 }
 
 // 自动 proposes a code nobody holds: the text maximum of G9 and G10 is G9,

@@ -105,6 +105,10 @@ TEST_P(GoodsPickerTest, ThePriceAndNumberBoxesDecideWhatTheLineGets)
         ASSERT_NE(p, nullptr) << c.what;
         ASSERT_TRUE(p->isDropped()) << c.what;
         EXPECT_EQ(box(p, "edtNumber")->text(), QStringLiteral("1"));
+        // The boxes of the bar stand clear of its buttons.
+        const QRect amount = box(p, "edtAmount")->geometry();
+        EXPECT_FALSE(amount.intersects(p->findChild<QWidget *>(QStringLiteral("btnOk"))->geometry())) << c.what;
+        EXPECT_GE(amount.width(), 60) << c.what;
         // Typing in the rows filters them through the search panel.
         typeInto(p->grid()->view(), QString::fromUtf8(c.search));
         EXPECT_EQ(p->grid()->searchText(), QString::fromUtf8(c.search));
@@ -134,7 +138,8 @@ TEST_P(GoodsPickerTest, KeyboardOnlyArrowsMoveEnterTakesEscapeLeavesTheLine)
 {
     TfrmChooseGoodsForBill *p = openFromCell(1);
     ASSERT_TRUE(p && p->isDropped());
-    EXPECT_EQ(p->size(), QSize(438, 294));
+    // 438×294, or wider where the bar's boxes and buttons need it.
+    EXPECT_EQ(p->size(), QSize(std::max(438, p->minimumWidth()), 294));
     QTableView *rows = p->grid()->view();
     EXPECT_TRUE(rows->hasFocus() || QApplication::focusWidget() == rows);
     typeInto(rows, QStringLiteral("m3"));  // 螺丝 and 螺母
@@ -184,11 +189,16 @@ TEST_P(GoodsPickerTest, TheButtonsKeepTheirDistanceFromTheRightEdge)
 {
     TfrmChooseGoodsForBill *p = openFromCell(0);
     ASSERT_TRUE(p && p->isDropped());
-    for (int width : {438, 600}) {
+    QWidget *bar = p->findChild<QWidget *>(QStringLiteral("pnlBar"));
+    auto *ok = p->findChild<QPushButton *>(QStringLiteral("btnOk"));
+    auto *cancel = p->findChild<QPushButton *>(QStringLiteral("btnCancel"));
+    for (int width : {438, 600, 800}) {
         p->resize(width, 300);
-        QWidget *bar = p->findChild<QWidget *>(QStringLiteral("pnlBar"));
-        EXPECT_EQ(p->findChild<QPushButton *>(QStringLiteral("btnOk"))->x(), bar->width() - 166);
-        EXPECT_EQ(p->findChild<QPushButton *>(QStringLiteral("btnCancel"))->x(), bar->width() - 95);
+        QCoreApplication::processEvents();
+        // The buttons at the right edge, clear of the boxes, whatever the width.
+        EXPECT_LE(bar->width() - cancel->geometry().right(), 30) << width;
+        EXPECT_LT(ok->geometry().right(), cancel->x()) << width;
+        EXPECT_FALSE(box(p, "edtAmount")->geometry().intersects(ok->geometry())) << width;
     }
     p->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
     EXPECT_FALSE(p->isDropped());

@@ -11,6 +11,7 @@
 #include "quotation/QuoteFrm.h"
 #include "quotation/QuoteLines.h"
 #include "reports/PrintMenu.h"
+#include "shell/DocLines.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MessageBoxes.h"
 
@@ -686,8 +687,16 @@ TEST_P(PricingTest, TheQuotationWindowShowsTheCurrentItemsSheetAndPricesItsItems
     // The next item shows its own sheet; 汇算 of the item page prices it from its components.
     click(&w, "btnNextQuoItem");
     EXPECT_EQ(edit(sheet, "edtPP11Money")->text(), QStringLiteral("222.00"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblNote"))->text(), QString());
     click(&w, "btnCalcQuoItem");
     EXPECT_NEAR(db().scalar(QStringLiteral("select QuosPrice from TQuos where QuosItemID=") + Sql::number(b)).toDouble(), 7.5, 1e-9);
+    // The replaced price is marked and said on the window's bottom line.
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lblNote"))->text(), QStringLiteral("单价已按构件重新计算"));
+    DataGrid *grid = w.lines()->itemLines()->grid();
+    const int row = w.lines()->items()->recNo();
+    EXPECT_TRUE(grid->isMarked(row, QStringLiteral("QuosPrice")));
+    EXPECT_FALSE(grid->isMarked(row, QStringLiteral("QuosMoney")));
+    EXPECT_FALSE(grid->isMarked(0, QStringLiteral("QuosPrice")));
     click(&w, "btnFirstQuoItem");
     EXPECT_EQ(edit(sheet, "edtPP11Money")->text(), QStringLiteral("237.49"));
 }

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QAction>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLabel>
 #include <QSplitter>
@@ -170,6 +172,46 @@ TEST_P(QuoteTest, RequiredFieldsAndAnInexactCounterpartyAreRefusedInEditState)
     EXPECT_EQ(clientBox()->currentText(), QStringLiteral("江北五金"));
     EXPECT_EQ(w->cds()->text(QStringLiteral("BillClientCode")), QStringLiteral("S001"));
     EXPECT_EQ(w->cds()->text(QStringLiteral("ClientTel")), QStringLiteral("025-3"));
+}
+
+// Typing part of a counterparty's name offers the partners holding it, as far
+// as the operator may see them; one chosen from the offer is taken.
+TEST_P(QuoteTest, TypingPartOfACounterpartyOffersTheMatchingPartners)
+{
+    exec(QStringLiteral("update TClient set ClientSalesman=") + Sql::quoted(loginState().operatorName)
+         + QStringLiteral(" where ClientCode='C002'"));
+    auto offered = [this](const QString &typed) {
+        QComboBox *box = clientBox();
+        QLineEdit *e = box->lineEdit();
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(e, &in);
+        typeClient(typed);
+        QStringList out;
+        QCompleter *c = box->completer();
+        for (int i = 0; c && i < c->completionCount(); ++i) {
+            c->setCurrentRow(i);
+            out << c->currentCompletion();
+        }
+        return out;
+    };
+    open();
+    click(w.get(), "btnNew");
+    EXPECT_EQ(offered(QStringLiteral("电器")), (QStringList{QStringLiteral("华东电器"), QStringLiteral("华南电器")}));
+    EXPECT_EQ(offered(QStringLiteral("五金")), QStringList{QStringLiteral("江北五金")});
+    offered(QStringLiteral("电器"));
+    QCompleter *c = clientBox()->completer();
+    ASSERT_TRUE(c->popup()->isVisible());
+    c->popup()->setCurrentIndex(c->completionModel()->index(1, 0));
+    QTest::keyClick(c->popup(), Qt::Key_Return);
+    EXPECT_EQ(clientBox()->currentText(), QStringLiteral("华南电器"));
+    click(w.get(), "btnCancel");
+
+    // An operator limited to his own clients is offered his own only.
+    grant(QStringLiteral("S03B02B08"));
+    open();
+    click(w.get(), "btnNew");
+    EXPECT_EQ(offered(QStringLiteral("电器")), QStringList{QStringLiteral("华南电器")});
+    click(w.get(), "btnCancel");
 }
 
 TEST_P(QuoteTest, ANewQuotationIsStoredWithItsNumberMakerAndKind)

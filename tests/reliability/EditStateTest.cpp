@@ -39,6 +39,10 @@
 #include "widgets/DataGrid.h"
 
 #include <QComboBox>
+#include <QTest>
+#include <QTableView>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -709,8 +713,14 @@ TEST_P(EditStateTest, EveryPageWithItsOwnToolbarKeepsAndAsksBeforeItsEditIsLeft)
         if (list && list->rowCount() > 1) {
             const int row = list->recNo();
             EXPECT_FALSE(list->setRecNo(row == 0 ? 1 : 0));
-            if (grid)
+            if (grid) {
                 clickRow(grid, row == 0 ? 1 : 0);
+                EXPECT_EQ(list->recNo(), row);
+                // The keys of the list, as a person moving through it.
+                grid->view()->setFocus();
+                QTest::keyClick(grid->view(), row == 0 ? Qt::Key_Down : Qt::Key_Up);
+                QTest::keyClick(grid->view(), row == 0 ? Qt::Key_End : Qt::Key_Home);
+            }
             EXPECT_EQ(list->recNo(), row);
         }
         messages.choices = {QStringLiteral("取消")};
@@ -744,17 +754,136 @@ TEST_P(EditStateTest, EveryTabFitsASmallScreenWithReadableBoxes)
         opened << e.caption;
         if (main.height() > 768)
             tooTall << e.caption + QStringLiteral(" (%1)").arg(main.height());
-        if (QWidget *w = main.moduleWindow(e.windowClass))
-            for (QWidget *c : w->findChildren<QWidget *>()) {
-                const bool box = qobject_cast<QComboBox *>(c) || (qobject_cast<QLineEdit *>(c) && !qobject_cast<QComboBox *>(c->parentWidget()));
-                if (box && c->isVisible() && !c->objectName().isEmpty() && c->width() < fourChars)
-                    tooNarrow << e.caption + QLatin1Char('.') + c->objectName() + QStringLiteral(" (%1)").arg(c->width());
+        if (QWidget *w = main.moduleWindow(e.windowClass)) {
+            // Every page of the window's tab pages, as a person would look at each.
+            QVector<QPair<QTabWidget *, int>> pages{{nullptr, 0}};
+            for (QTabWidget *t : w->findChildren<QTabWidget *>())
+                for (int i = 0; i < t->count(); ++i)
+                    pages.append({t, i});
+            for (const auto &page : pages) {
+                if (page.first) {
+                    page.first->setCurrentIndex(page.second);
+                    QCoreApplication::processEvents();
+                }
+                for (QWidget *c : w->findChildren<QWidget *>()) {
+                    auto *combo = qobject_cast<QComboBox *>(c);
+                    const bool box = combo || (qobject_cast<QLineEdit *>(c) && !qobject_cast<QComboBox *>(c->parentWidget()));
+                    if (!box || !c->isVisible() || c->objectName().isEmpty())
+                        continue;
+                    int need = fourChars;
+                    if (combo) {
+                        // The list as a person tabbing in sees it.
+                        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+                        QCoreApplication::sendEvent(combo, &in);
+                        for (int i = 0; i < combo->count(); ++i)
+                            need = std::max(need, combo->fontMetrics().horizontalAdvance(combo->itemText(i)) + 16);
+                    }
+                    const QString name = e.caption + QLatin1Char('.') + c->objectName() + QStringLiteral(" (%1<%2)").arg(c->width()).arg(need);
+                    if (c->width() < need && !tooNarrow.contains(name))
+                        tooNarrow << name;
+                }
             }
+        }
         main.OnTabClose(0);
     }
     EXPECT_GE(opened.size(), 15) << opened.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(tooTall.isEmpty()) << tooTall.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(tooNarrow.isEmpty()) << tooNarrow.join(QStringLiteral(", ")).toStdString();
+}
+
+namespace {
+const ModuleEntry *entryCaptioned(const QString &caption)
+{
+    for (const ModuleEntry &e : Modules::registry())
+        if (e.caption == caption)
+            return &e;
+    return nullptr;
+}
+
+// A person's drag with the left button from one point of a widget to another.
+void drag(QWidget *w, QPoint from, QPoint to)
+{
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(w, (from + to) / 2);
+    QTest::mouseMove(w, to);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
+}
+}  // namespace
+
+// At 1366×768 the quotation's items show 数量, 单价 and 金额 without a drag;
+// a moved splitter and a widened column come back when the window opens
+// again, for the operator who set them only.
+TEST_P(EditStateTest, SplittersAndColumnWidthsAreKeptPerOperatorAndWindow)
+{
+    RegisterEveryModule();
+    TfrmMain main;
+    main.show();
+    main.showNormal();
+    main.resize(1366, 768);
+    QCoreApplication::processEvents();
+    const ModuleEntry *quote = entryCaptioned(QStringLiteral("报价管理"));
+    ASSERT_NE(quote, nullptr);
+    struct Shown {
+        QSplitter *split;
+        DataGrid *items;
+    };
+    auto open = [&]() -> Shown {
+        EXPECT_TRUE(main.openModule(quote->sheetName, false));
+        QCoreApplication::processEvents();
+        QWidget *w = main.moduleWindow(quote->windowClass);
+        Shown s{nullptr, w ? w->findChild<DataGrid *>(QStringLiteral("dbgrdhTQuoItem")) : nullptr};
+        if (w)
+            for (QSplitter *sp : w->findChildren<QSplitter *>())
+                if (sp->orientation() == Qt::Horizontal && sp->isAncestorOf(s.items))
+                    s.split = sp;
+        return s;
+    };
+    auto closeTab = [&] {
+        QTabWidget *tabs = main.pgcMain();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == quote->caption)
+                main.OnTabClose(i);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    Shown s = open();
+    ASSERT_NE(s.items, nullptr);
+    ASSERT_NE(s.split, nullptr);
+    QTableView *v = s.items->view();
+    for (const char *field : {"QuosNumber", "QuosPrice", "QuosMoney"}) {
+        const int c = s.items->columnOf(QLatin1String(field));
+        ASSERT_GE(c, 0) << field;
+        EXPECT_LE(v->columnViewportPosition(c) + v->columnWidth(c), v->viewport()->width()) << field;
+    }
+
+    // The person moves the splitter and widens 备注.
+    const QList<int> before = s.split->sizes();
+    QSplitterHandle *handle = s.split->handle(1);
+    const QPoint mid(handle->width() / 2, handle->height() / 2);
+    drag(handle, mid, mid - QPoint(150, 0));
+    const QList<int> moved = s.split->sizes();
+    ASSERT_NE(moved, before);
+    const int memo = s.items->columnOf(QStringLiteral("QuosMemo"));
+    QHeaderView *header = v->horizontalHeader();
+    const int memoWidth = header->sectionSize(memo);
+    const QPoint edge(header->sectionViewportPosition(memo) + memoWidth - 1, header->height() / 2);
+    drag(header->viewport(), edge, edge + QPoint(60, 0));
+    const int widened = header->sectionSize(memo);
+    ASSERT_GT(widened, memoWidth);
+    QTest::qWait(600);
+    closeTab();
+
+    s = open();
+    EXPECT_EQ(s.split->sizes(), moved);
+    EXPECT_EQ(s.items->view()->columnWidth(memo), widened);
+    closeTab();
+
+    // Another operator at the same desk keeps the defaults.
+    loginState().operatorCode = QStringLiteral("999");
+    s = open();
+    EXPECT_EQ(s.split->sizes(), before);
+    EXPECT_EQ(s.items->view()->columnWidth(memo), memoWidth);
+    closeTab();
 }
 
 // The main window asks before a tab with an edit closes, before the program
