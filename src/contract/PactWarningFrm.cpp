@@ -1,9 +1,9 @@
 #include "PactWarningFrm.h"
 
-#include "shell/EditSession.h"
-
-#include "shell/RecordPage.h"
 #include "PactWarningPage.h"
+#include "shell/CommandBar.h"
+#include "shell/EditSession.h"
+#include "shell/RecordPage.h"
 #include "core/Database.h"
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
@@ -136,29 +136,40 @@ QWidget *TfrmPactWarning::makeDetailPage()
 
     auto *tools = new QHBoxLayout;
     tools->addStretch();
+    // The window's image buttons are its command table: states and refusals
+    // as every other toolbar of the program.
+    bar_ = new CommandBar(page);
+    bar_->setObjectName(QStringLiteral("barWarning"));
+    using C = CommandBar::Command;
+    auto cmd = [](const char *name, const char *tip, std::function<void()> fn, bool browse, bool edit) {
+        return C{QLatin1String(name), QString::fromUtf8(tip), std::move(fn), browse, edit};
+    };
+    bar_->declare({cmd("btnFirst", "首项", [this] { cdsQueue_->first(); }, true, false),
+                   cmd("btnPrior", "前项", [this] { cdsQueue_->prior(); }, true, false),
+                   cmd("btnNext", "后项", [this] { cdsQueue_->next(); }, true, false),
+                   cmd("btnLast", "末项", [this] { cdsQueue_->last(); }, true, false),
+                   cmd("btnEdit", "编辑", [this] { btnEditClick(); }, true, false),
+                   cmd("btnSave", "保存", [this] { btnSaveClick(); }, false, true),
+                   cmd("btnDel", "删除", [this] { btnDelClick(); }, true, false),
+                   cmd("btnRefresh", "刷新", [this] { btnRefreshClick(); }, true, false),
+                   cmd("btnPrint", "打印", nullptr, true, false),
+                   cmd("btnCancel", "关闭", [this] { btnCancelClick(); }, true, true)});
     const struct {
         const char *name;
         QStyle::StandardPixmap icon;
-        const char *tip;
-    } buttons[] = {{"btnFirst", QStyle::SP_MediaSkipBackward, "首项"}, {"btnPrior", QStyle::SP_ArrowLeft, "前项"},
-                   {"btnNext", QStyle::SP_ArrowRight, "后项"},       {"btnLast", QStyle::SP_MediaSkipForward, "末项"},
-                   {"btnEdit", QStyle::SP_FileDialogDetailedView, "编辑"}, {"btnSave", QStyle::SP_DialogSaveButton, "保存"},
-                   {"btnDel", QStyle::SP_TrashIcon, "删除"},          {"btnRefresh", QStyle::SP_BrowserReload, "刷新"},
-                   {"btnPrint", QStyle::SP_FileIcon, "打印"},         {"btnCancel", QStyle::SP_DialogCloseButton, "关闭"}};
-    for (const auto &b : buttons)
-        tools->addWidget(imageButton(page, b.name, b.icon, QString::fromUtf8(b.tip)));
-    auto connectTo = [page](const char *name, auto fn) {
-        connect(page->findChild<QToolButton *>(QLatin1String(name)), &QToolButton::clicked, fn);
-    };
-    connectTo("btnFirst", [this] { cdsQueue_->first(); });
-    connectTo("btnPrior", [this] { cdsQueue_->prior(); });
-    connectTo("btnNext", [this] { cdsQueue_->next(); });
-    connectTo("btnLast", [this] { cdsQueue_->last(); });
-    connectTo("btnEdit", [this] { btnEditClick(); });
-    connectTo("btnSave", [this] { btnSaveClick(); });
-    connectTo("btnDel", [this] { btnDelClick(); });
-    connectTo("btnRefresh", [this] { btnRefreshClick(); });
-    connectTo("btnCancel", [this] { btnCancelClick(); });
+    } icons[] = {{"btnFirst", QStyle::SP_MediaSkipBackward}, {"btnPrior", QStyle::SP_ArrowLeft},
+                 {"btnNext", QStyle::SP_ArrowRight},         {"btnLast", QStyle::SP_MediaSkipForward},
+                 {"btnEdit", QStyle::SP_FileDialogDetailedView}, {"btnSave", QStyle::SP_DialogSaveButton},
+                 {"btnDel", QStyle::SP_TrashIcon},           {"btnRefresh", QStyle::SP_BrowserReload},
+                 {"btnPrint", QStyle::SP_FileIcon},          {"btnCancel", QStyle::SP_DialogCloseButton}};
+    for (const auto &i : icons)
+        if (QToolButton *b = bar_->button(QLatin1String(i.name))) {
+            b->setIcon(style()->standardIcon(i.icon));
+            b->setToolTip(b->text());
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            b->setAutoRaise(true);
+        }
+    tools->addWidget(bar_);
     attachPrintMenu(page->findChild<QToolButton *>(QStringLiteral("btnPrint")), printMenu_);
 
     auto *v = new QVBoxLayout(page);
@@ -290,13 +301,7 @@ void TfrmPactWarning::setEdit(bool edit)
     // The queue cannot move the edit onto another warning.
     grdQueue_->setEnabled(!edit);
     binder_->setReadOnly(!edit);
-    auto enable = [this](const char *name, bool on) {
-        if (auto *b = findChild<QToolButton *>(QLatin1String(name)))
-            b->setEnabled(on);
-    };
-    for (const char *n : {"btnFirst", "btnPrior", "btnNext", "btnLast", "btnEdit", "btnDel", "btnRefresh", "btnPrint"})
-        enable(n, !edit);
-    enable("btnSave", edit);
+    bar_->setEditState(edit);
 }
 
 bool TfrmPactWarning::mayChange(bool deleting) const

@@ -59,4 +59,5 @@ private:
     QCheckBox *chkFinished_;
     bool edit_ = false;
     class EditSession *session_ = nullptr;
+    class CommandBar *bar_ = nullptr;
 };
