@@ -16,6 +16,9 @@ STAGE="$(mktemp -d /tmp/vossel-deb.XXXXXX)"
 trap 'rm -rf "$STAGE"' EXIT
 PKG="$STAGE/vossel"
 umask 022
+# The icon renderer is a Qt program: a runtime folder of its own keeps it quiet.
+export XDG_RUNTIME_DIR="$STAGE/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Programs, stripped as Debian ships them.
 install -D -m 0755 "$BUILD/src/app/Vossel" "$PKG/usr/bin/vossel"

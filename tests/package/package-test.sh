@@ -80,7 +80,8 @@ R="$WORK/root"
 mkdir -p "$R/var/lib/dpkg/info" "$R/var/lib/dpkg/updates"
 touch "$R/var/lib/dpkg/status"
 DPKG=(dpkg --root="$R" --log=/dev/null --force-depends)
-"${DPKG[@]}" -i "$DEB" >/dev/null || fail "dpkg -i"
+# The throwaway root has none of the dependencies: dpkg's warnings about them go to a log.
+"${DPKG[@]}" -i "$DEB" >"$WORK/dpkg.log" 2>&1 || { cat "$WORK/dpkg.log" >&2; fail "dpkg -i"; }
 
 USER_NAME=nobody
 id "$USER_NAME" >/dev/null 2>&1 || skip "no user $USER_NAME to start the program as"
@@ -120,7 +121,7 @@ cmp -s "$R/usr/share/vossel/Vossel.conf" "$DATA/Vossel.conf" || fail "settings n
 # The user's data as a firm would have it, then the package again over itself.
 runuser -u "$USER_NAME" -- sqlite3 "$DATA/Database/Vossel.mdb" "create table FirmData(x); insert into FirmData values('测试')"
 before="$(cd "$DATA" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)"
-"${DPKG[@]}" -i "$DEB" >/dev/null || fail "dpkg -i over itself"
+"${DPKG[@]}" -i "$DEB" >"$WORK/dpkg.log" 2>&1 || { cat "$WORK/dpkg.log" >&2; fail "dpkg -i over itself"; }
 after="$(cd "$DATA" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)"
 [ "$before" = "$after" ] || fail "reinstalling changed the user's data"
 start_until_login "$WORK/second.log"
@@ -128,7 +129,7 @@ grep -q "prepared" "$WORK/second.log" && fail "the second start prepared the fol
 after="$(cd "$DATA" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)"
 [ "$before" = "$after" ] || fail "the second start changed the user's data"
 
-"${DPKG[@]}" --purge vossel >/dev/null || fail "dpkg --purge"
+"${DPKG[@]}" --purge vossel >"$WORK/dpkg.log" 2>&1 || { cat "$WORK/dpkg.log" >&2; fail "dpkg --purge"; }
 [ ! -e "$R/usr/bin/vossel" ] && [ ! -e "$R/etc/vossel/vossel.conf" ] || fail "purge left the package's files"
 after="$(cd "$DATA" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)"
 [ "$before" = "$after" ] || fail "purging touched the user's data"
