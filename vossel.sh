@@ -2,6 +2,7 @@
 # Vossel's two commands:
 #   ./vossel.sh run    install what is missing, build, prepare the program folder, start
 #   ./vossel.sh test   install what is missing, build, run every test (with a throwaway PostgreSQL)
+#   ./vossel.sh deb    install what is missing, build, make vossel_VERSION_ARCH.deb here and check it with lintian
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,11 +18,14 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# What ./vossel.sh deb needs besides.
+DEB_PACKAGES=(dpkg-dev binutils lintian desktop-file-utils)
+
 say() { printf '%s\n' "vossel: $*" >&2; }
 
 install_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -44,7 +48,8 @@ build() {
   # so the precompiled headers, and every object built on them, are shared between checkouts.
   export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" --parallel "$(nproc)"
+  # Arguments: the targets to build (default: all).
+  cmake --build "$BUILD" --parallel "$(nproc)" ${1:+--target "$@"}
 }
 
 prepare_program() {
@@ -90,6 +95,15 @@ cmd_test() {
   QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure --timeout 600 -j "$(nproc)" "$@"
 }
 
+cmd_deb() {
+  install_packages "${DEB_PACKAGES[@]}"
+  build Vossel vossel-setup vossel-render-icon
+  local deb
+  deb="$("$ROOT/packaging/make-deb.sh" "$BUILD" "$ROOT")"
+  lintian --fail-on error "$deb" >&2
+  say "built $deb"
+}
+
 cmd_run() {
   install_packages
   build
@@ -105,5 +119,6 @@ cmd_run() {
 case "${1:-}" in
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  deb) shift; cmd_deb ;;
+  *) echo "usage: $0 run|test|deb" >&2; exit 2 ;;
 esac

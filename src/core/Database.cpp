@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "ProgramFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -384,7 +386,7 @@ static QString &dirRef()
 QString programDir()
 {
     if (dirRef().isEmpty())
-        return QCoreApplication::applicationDirPath();
+        dirRef() = ProgramFolder::current().locate();
     return dirRef();
 }
 void setProgramDir(const QString &dir) { dirRef() = QDir::cleanPath(QFileInfo(dir).absoluteFilePath()); }

@@ -5,6 +5,7 @@
 #include "core/Upgrade.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,9 +16,36 @@
 
 namespace Setup {
 
+static QString &dataFolderRef()
+{
+    static QString d = [] {
+        // An installed set-up finds its package's data beside bin/.
+        const QString share =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vossel"));
+        return QFileInfo(share).isDir() ? share : QString();
+    }();
+    return d;
+}
+
+QString dataFolder() { return dataFolderRef(); }
+
+void setDataFolder(const QString &dir) { dataFolderRef() = dir; }
+
+// A data file by its path below data/: from the data folder when it holds
+// it, else the copy built into the set-up.
+static QString source(const QString &relative)
+{
+    if (!dataFolderRef().isEmpty()) {
+        const QString f = QDir(dataFolderRef()).filePath(relative);
+        if (QFileInfo(f).isFile())
+            return f;
+    }
+    return QStringLiteral(":/data/") + relative;
+}
+
 QByteArray picture(const QString &name)
 {
-    QSvgRenderer svg(QStringLiteral(":/data/images/%1.svg").arg(name));
+    QSvgRenderer svg(source(QStringLiteral("images/%1.svg").arg(name)));
     if (!svg.isValid())
         return QByteArray();
     QImage img(svg.defaultSize(), QImage::Format_RGB32);
@@ -110,12 +138,6 @@ bool prepareProgramFolder(const QString &dir, QString *error, QString *log)
             *error = QStringLiteral("无法创建程序目录 ") + dir;
         return false;
     }
-    const QString links = d.filePath(QStringLiteral("Links.dll"));
-    if (!QFileInfo::exists(links)) {
-        if (!createLinksStore(links, error))
-            return false;
-        note(QStringLiteral("created ") + links);
-    }
     const QString mdb = d.filePath(QStringLiteral("Database/Vossel.mdb"));
     if (!QFileInfo::exists(mdb)) {
         if (!createBusinessFile(mdb, error))
@@ -137,8 +159,8 @@ bool prepareProgramFolder(const QString &dir, QString *error, QString *log)
     const struct {
         QString resource, file;
         bool ownerOnly;
-    } kept[] = {{QStringLiteral(":/data/Vossel.conf"), QStringLiteral("Vossel.conf"), true},
-                {QStringLiteral(":/data/help/帮助文件.doc"), QStringLiteral("帮助文件.doc"), false}};
+    } kept[] = {{source(QStringLiteral("Vossel.conf")), QStringLiteral("Vossel.conf"), true},
+                {source(QStringLiteral("help/帮助文件.doc")), QStringLiteral("帮助文件.doc"), false}};
     for (const auto &k : kept) {
         const QString target = d.filePath(k.file);
         if (QFileInfo::exists(target))
@@ -154,6 +176,14 @@ bool prepareProgramFolder(const QString &dir, QString *error, QString *log)
         if (k.ownerOnly)
             QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         note(QStringLiteral("created ") + target);
+    }
+    // The links store comes last: where it exists the folder is complete, and
+    // a start after a broken preparation prepares it again.
+    const QString links = d.filePath(QStringLiteral("Links.dll"));
+    if (!QFileInfo::exists(links)) {
+        if (!createLinksStore(links, error))
+            return false;
+        note(QStringLiteral("created ") + links);
     }
     return true;
 }

@@ -7,6 +7,11 @@
 class Database;
 
 namespace Setup {
+// The folder holding the pictures, settings and help document a program
+// folder is prepared from (an installed package's share/vossel); empty: the
+// copies built into the set-up. Files it lacks come from those copies too.
+QString dataFolder();
+void setDataFolder(const QString &dir);  // tests and tools
 // One of our pictures (Logo, Login, AboutUs) as a Windows bitmap.
 QByteArray picture(const QString &name);
 // Links.dll, Database/Vossel.mdb, Images/*.bmp and Vossel.conf in dir; what

@@ -1,5 +1,6 @@
 #include "Launch.h"
 
+#include "core/Database.h"
 #include "core/Messages.h"
 
 #include <QDesktopServices>
@@ -107,7 +108,11 @@ bool notepad()
 
 bool helpFile()
 {
-    const QFileInfo file(QDir::current().absoluteFilePath(helpFileName()));
+    // From the working directory; a program started from the desktop menu
+    // works in the home folder and finds it in its program folder instead.
+    QFileInfo file(QDir::current().absoluteFilePath(helpFileName()));
+    if (!file.exists())
+        file = QFileInfo(QDir(Paths::programDir()).absoluteFilePath(helpFileName()));
     if (file.isFile() && open(QUrl::fromLocalFile(file.absoluteFilePath())))
         return true;
     Msg::info(QStringLiteral("系统中缺失帮助文件。"));

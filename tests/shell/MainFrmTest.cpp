@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBox>
 #include <QToolButton>
@@ -619,6 +620,30 @@ TEST_F(LaunchTest, HelpFileIsOpenedFromTheWorkingDirectory)
     click("mniHelpFile");
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("系统中缺失帮助文件。")});
+}
+
+// Started from the desktop menu the working directory is the home folder.
+TEST_F(LaunchTest, HelpFileFallsBackToTheProgramFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    QFile f(QDir(programDir()).filePath(Launch::helpFileName()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1 }");
+    f.close();
+    click("mniHelpFile");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened[0].toLocalFile()).canonicalFilePath(), QFileInfo(f.fileName()).canonicalFilePath());
+
+    // One in the working directory comes first.
+    QFile own(QDir(home.path()).filePath(Launch::helpFileName()));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("{\\rtf1 }");
+    own.close();
+    click("mniHelpFile");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(QFileInfo(opened[1].toLocalFile()).canonicalFilePath(), QFileInfo(own.fileName()).canonicalFilePath());
+    EXPECT_TRUE(messages.log.empty());
 }
 
 TEST_F(LaunchTest, FeedbackAndHomePageOpenTheirLinks)
