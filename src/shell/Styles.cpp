@@ -158,8 +158,10 @@ QStringList iconNames()
 {
     QStringList out;
     const QStringList files = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+    // The program's own icon lives beside the command pictures but is none of them.
     for (const QString &f : files)
-        out << f.chopped(4);
+        if (f != QLatin1String("vossel.svg"))
+            out << f.chopped(4);
     return out;
 }
 }  // namespace Styles
