@@ -129,10 +129,18 @@ QString freeTarget(const Database &db, const QString &folder, QDateTime at)
 bool writeSqlite(Database &db, const QString &tmp, QString *error)
 {
     // A read transaction of its own: every row committed before it starts,
-    // none after, while the other connections go on writing.
-    if (!db.exec(QStringLiteral("VACUUM INTO ") + Sql::quoted(tmp)))
-        return fail(error, db.lastError());
-    return true;
+    // none after, while the other connections go on writing. A file being
+    // written without pause can hold its lock past the busy timeout: tried
+    // again a few times before giving up.
+    for (int attempt = 0;; ++attempt) {
+        if (db.exec(QStringLiteral("VACUUM INTO ") + Sql::quoted(tmp)))
+            return true;
+        const QString e = db.lastError();
+        QFile::remove(tmp);
+        if (attempt >= 5 || !e.contains(QLatin1String("locked"), Qt::CaseInsensitive))
+            return fail(error, e);
+        QThread::msleep(50);
+    }
 }
 
 bool writePg(Database &db, const QString &tmp, QString *error)

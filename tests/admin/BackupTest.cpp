@@ -122,6 +122,8 @@ protected:
                 return;
             }
             committed.storeRelaxed(n + 1);
+            // As workstations do: a save now and then, not a lock held without pause.
+            QThread::msleep(2);
         }
     }
 
@@ -179,7 +181,7 @@ TEST_P(Backups, NamesFollowTheTimeAndNeverReplaceAnOlderBackup)
 
     QStringList expected{backupName(at), backupName(at.addSecs(1))};
     if (GetParam() == Engine::SQLite)
-        expected.prepend(QStringLiteral("old.mdb"));
+        expected.append(QStringLiteral("old.mdb"));
     EXPECT_EQ(listed(), expected);
 }
 

@@ -164,9 +164,12 @@ TEST_P(SqlMng, TheExampleLibraryKeepsStatements)
     click("btnNew");
     EXPECT_FALSE(enabled("btnNew"));
     EXPECT_TRUE(enabled("btnDel"));
-    child<QLineEdit>(w.get(), "edtSmTitle")->setText(QStringLiteral("本月客户"));
+    auto *title = child<QLineEdit>(w.get(), "edtSmTitle");
+    title->setText(QStringLiteral("本月客户"));
+    emit title->textEdited(title->text());
     child<QPlainTextEdit>(w.get(), "mmoSmContent")->setPlainText(QStringLiteral("select * from TClient"));
     click("btnSave");
+    EXPECT_TRUE(messages.log.empty()) << messages.last().toStdString();
     EXPECT_EQ(count(QStringLiteral("TStatement where SmTitle='本月客户' and SmContent='select * from TClient'")), 1);
 
     click("btnCopy");
