@@ -159,10 +159,14 @@ void TfrmBackupDataBase::updateName()
 
 void TfrmBackupDataBase::refreshList()
 {
+    // The chosen backup stays chosen while it is still there.
+    const QString chosen = lstBackup_->currentItem() ? lstBackup_->currentItem()->text() : QString();
     lstBackup_->clear();
     if (!Backup::supported(db()) || !db().isOpen())
         return;
     lstBackup_->addItems(Backup::list(db(), folder_));
+    if (QListWidgetItem *it = lstBackup_->findItems(chosen, Qt::MatchExactly).value(0))
+        lstBackup_->setCurrentItem(it);
 }
 
 void TfrmBackupDataBase::btnBackupClick()
