@@ -2,9 +2,11 @@
 // one shows the database's error and undoes the rest, changes are confirmed
 // and logged; the table and field browser, keywords and the example library.
 #include "MaintenanceFixture.h"
+#include "admin/Entries.h"
 #include "admin/SqlMngFrm.h"
 #include "core/RecordSet.h"
 #include "core/SqlScript.h"
+#include "shell/Modules.h"
 #include "widgets/DataGrid.h"
 
 #include <QListWidget>
@@ -213,3 +215,29 @@ TEST_P(SqlMng, EverySeededExampleThatOnlyReadsRuns)
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqlMng, VOSSEL_ENGINES);
+
+namespace {
+
+TEST_F(ProgramFixture, TheMenuEntriesOpenTheMaintenanceTools)
+{
+    Modules::resetForTests();
+    Admin::registerEntries();
+    ModalScript script;
+    QStringList opened;
+    for (int i = 0; i < 2; ++i)
+        script.steps.push_back([&opened](QDialog *d) {
+            opened << d->objectName() + QLatin1Char(':') + d->windowTitle();
+            delete d;
+            return int(QDialog::Rejected);
+        });
+    EXPECT_TRUE(Modules::runAction(QStringLiteral("mniBackupDataBase")));
+    EXPECT_TRUE(Modules::runAction(QStringLiteral("mniClearData")));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("frmBackupDataBase:备份与恢复数据库"), QStringLiteral("frmClearData:数据初始化")}));
+    const auto factory = Modules::windowFactory(QStringLiteral("TfrmSqlMng"));
+    ASSERT_TRUE(bool(factory));
+    std::unique_ptr<QWidget> console(factory(nullptr));
+    EXPECT_EQ(console->objectName(), QStringLiteral("frmSqlMng"));
+    Modules::resetForTests();
+}
+
+}  // namespace
