@@ -25,6 +25,20 @@ void run()
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     QCoreApplication::quit();
 }
+static std::function<void()> &endHookRef()
+{
+    static std::function<void()> h;
+    return h;
+}
+void setEndHook(std::function<void()> hook) { endHookRef() = std::move(hook); }
+void end()
+{
+    if (endHookRef()) {
+        endHookRef()();
+        return;
+    }
+    QCoreApplication::quit();
+}
 }  // namespace Restart
 
 bool CompactJetDatabase(const QString &source, const QString &destination, const QString &password, bool usePassword)

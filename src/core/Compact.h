@@ -15,4 +15,7 @@ namespace Restart {
 // Starts the program anew and ends this one; tests replace it (null restores).
 void setHook(std::function<void()> hook);
 void run();
+// Ends the program, leaving its start to the person; tests replace it.
+void setEndHook(std::function<void()> hook);
+void end();
 }  // namespace Restart
