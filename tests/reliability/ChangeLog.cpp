@@ -70,11 +70,14 @@ bool ChangeLog::install(Database &d, QString *error)
         return false;
     }
     if (pg) {
-        if (!run(QStringLiteral("CREATE TABLE WalkChanges (id bigserial PRIMARY KEY, tbl text NOT NULL, oldrow text, newrow text)"))
+        // No sequence numbers the entries: the program reads a new row's
+        // identity with lastval(), which any sequence used after it would change.
+        if (!run(QStringLiteral("CREATE TABLE WalkChanges (id bigint PRIMARY KEY, tbl text NOT NULL, oldrow text, newrow text)"))
             || !run(QStringLiteral(
-                "CREATE FUNCTION walk_changed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                "IF TG_LEVEL = 'STATEMENT' THEN INSERT INTO WalkChanges (tbl, oldrow) VALUES (TG_ARGV[0], '*'); "
-                "ELSE INSERT INTO WalkChanges (tbl, oldrow, newrow) VALUES (TG_ARGV[0], "
+                "CREATE FUNCTION walk_changed() RETURNS trigger LANGUAGE plpgsql AS $$ DECLARE n bigint; BEGIN "
+                "SELECT coalesce(max(id), 0) + 1 INTO n FROM WalkChanges; "
+                "IF TG_LEVEL = 'STATEMENT' THEN INSERT INTO WalkChanges (id, tbl, oldrow) VALUES (n, TG_ARGV[0], '*'); "
+                "ELSE INSERT INTO WalkChanges (id, tbl, oldrow, newrow) VALUES (n, TG_ARGV[0], "
                 "CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD)::text END, CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW)::text END); "
                 "END IF; RETURN NULL; END $$")))
             return false;
