@@ -246,6 +246,7 @@ void TfrmMain::buildNavigation()
                 connect(b, &QToolButton::clicked, this, [this, sheet] { openModule(sheet); });
             } else if (it.action) {
                 const QString action = QLatin1String(it.action);
+                b->setProperty("moduleAction", action);  // the registry entry it opens
                 const QString caption = S(it.caption);
                 connect(b, &QToolButton::clicked, this, [action, caption] {
                     if (modulePresent(Modules::hasAction(action), caption))

@@ -78,6 +78,13 @@ void registerAction(const QString &actionName, Action action) { regs().actions.i
 
 WindowFactory windowFactory(const QString &windowClass) { return regs().windows.value(windowClass); }
 
+QStringList actionNames()
+{
+    QStringList names = regs().actions.keys();
+    names.sort();
+    return names;
+}
+
 bool hasAction(const QString &actionName)
 {
     const auto it = regs().actions.constFind(actionName);

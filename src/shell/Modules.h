@@ -45,6 +45,8 @@ void registerAction(const QString &actionName, Action action);
 
 WindowFactory windowFactory(const QString &windowClass);  // empty when none
 bool hasAction(const QString &actionName);
+// Every registered action, by name.
+QStringList actionNames();
 // Runs a registered action; false (and nothing happens) when there is none.
 bool runAction(const QString &actionName);
 

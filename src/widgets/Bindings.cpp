@@ -88,6 +88,13 @@ void DataBinder::bindText(QLineEdit *e, const QString &field)
     });
 }
 
+// A field of an integer column.
+static bool integral(const RecordSet *rs, const QString &field)
+{
+    const int f = rs ? rs->fieldIndex(field) : -1;
+    return f >= 0 && (rs->field(f).type == QMetaType::Int || rs->field(f).type == QMetaType::LongLong);
+}
+
 void DataBinder::bindNumber(QLineEdit *e, const QString &field, const QString &format)
 {
     add(e, field, Number, format);
@@ -96,8 +103,9 @@ void DataBinder::bindNumber(QLineEdit *e, const QString &field, const QString &f
         if (showing_ || readOnly_ || e->isReadOnly())
             return;
         const auto n = Sql::number(e->text());
-        if (!n) {
-            Msg::info(Sql::badNumberMessage(e->text()));
+        // An integer column refuses a fraction as the grids do, instead of rounding it unseen.
+        if (!n || (integral(rs_, field) && !e->text().trimmed().isEmpty() && !Sql::integer(e->text()))) {
+            Msg::info(n ? Sql::badIntegerMessage(e->text()) : Sql::badNumberMessage(e->text()));
             const Binding *b = nullptr;
             for (const Binding &x : bindings_)
                 if (x.w == e)
@@ -302,7 +310,7 @@ void DataBinder::post()
             continue;
         auto *e = static_cast<QLineEdit *>(b.w.data());
         const auto n = Sql::number(e->text());
-        if (n)
+        if (n && (!integral(rs_, b.field) || e->text().trimmed().isEmpty() || Sql::integer(e->text())))
             rs_->setValue(b.field, e->text().trimmed().isEmpty() ? QVariant() : QVariant(n->toDouble()));
     }
 }

@@ -1,6 +1,7 @@
 // Hostile input through every editing window of the program: each text, memo
 // and number field of each window the main window opens gets each payload,
-// is saved, and the database is compared before and after.
+// is saved, and what the save wrote is read back from the change log.
+#include "ChangeLog.h"
 #include "Fixture.h"
 #include "WindowDriver.h"
 #include "EveryModule.h"
@@ -115,77 +116,12 @@ bool hasChinese(const QString &t)
     return false;
 }
 
-// Every row of every business table, as text, by table.
-struct Dump {
-    QHash<QString, QHash<QString, int>> rows;      // table -> row text -> count
-    QHash<QString, QHash<QString, QVariantList>> values;
-    QHash<QString, QStringList> columns;
-};
-
-QString rowText(const QVariantList &r)
-{
-    QStringList parts;
-    for (const QVariant &v : r)
-        parts << (v.isNull() ? QStringLiteral("\x01null") : v.toString());
-    return parts.join(QChar(0x1f));
-}
-
-// Tables that change by design whenever anything is done.
-bool loggedTable(const QString &t) { return t.compare(QLatin1String("SysLog"), Qt::CaseInsensitive) == 0; }
-
-Dump dumpAll()
-{
-    Dump d;
-    for (const TableDef *t : Schema::builtin().tables(QStringLiteral("business"))) {
-        // The log grows with every case and is never compared: reading it
-        // each time made the walk quadratic.
-        if (loggedTable(t->name))
-            continue;
-        auto q = db().select(QStringLiteral("select * from ") + t->name);
-        if (!q)
-            continue;
-        QStringList cols;
-        const QSqlRecord rec = q->record();
-        for (int i = 0; i < rec.count(); ++i)
-            cols << rec.fieldName(i).toLower();
-        d.columns.insert(t->name, cols);
-        auto &rows = d.rows[t->name];
-        auto &vals = d.values[t->name];
-        while (q->next()) {
-            QVariantList r;
-            for (int i = 0; i < rec.count(); ++i)
-                r << q->value(i);
-            const QString k = rowText(r);
-            ++rows[k];
-            vals.insert(k, r);
-        }
-    }
-    return d;
-}
-
-// Rows of a table that are new or changed in after, and how many rows of it
-// went away or changed.
-struct TableDiff {
-    QVector<QVariantList> added;
-    int removed = 0;
-};
-TableDiff diff(const Dump &before, const Dump &after, const QString &table)
-{
-    TableDiff out;
-    const auto b = before.rows.value(table), a = after.rows.value(table);
-    for (auto it = a.cbegin(); it != a.cend(); ++it)
-        for (int n = b.value(it.key()); n < it.value(); ++n)
-            out.added << after.values.value(table).value(it.key());
-    for (auto it = b.cbegin(); it != b.cend(); ++it)
-        out.removed += qMax(0, it.value() - a.value(it.key()));
-    return out;
-}
-
-
 // Tables a window writes with its row by design: a new role gets its rights.
-bool writtenWith(const QString &window, const QString &table)
+QStringList writtenWith(const QString &window)
 {
-    return window == QLatin1String("TfrmOperatorMng") && table.compare(QLatin1String("DicAuthoritys"), Qt::CaseInsensitive) == 0;
+    if (window == QLatin1String("TfrmOperatorMng"))
+        return {QStringLiteral("DicAuthoritys")};
+    return {};
 }
 
 QToolButton *button(QWidget *w, const char *name)
@@ -283,12 +219,13 @@ void typeInto(QWidget *c, const QString &text)
     QApplication::processEvents();
 }
 
-class HostileInput : public ProgramFixture, public ::testing::WithParamInterface<Engine> {
+class HostileFixture : public ProgramFixture {
 protected:
+    virtual Engine engine() const = 0;
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        if (GetParam() == Engine::PostgreSQL) {
+        if (engine() == Engine::PostgreSQL) {
             if (!TestPg::available())
                 GTEST_SKIP() << "no PostgreSQL server (VOSSEL_PG_HOST unset)";
             db().close();
@@ -316,6 +253,17 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         loginState() = LoginState();
         ProgramFixture::TearDown();
+    }
+
+    // Writes are told by the log from here on (after the company is open).
+    void track()
+    {
+        // The walk checks what is stored, not that it survives a power cut:
+        // a commit need not wait for the disk (the kill tests keep waiting).
+        if (engine() == Engine::SQLite)
+            ASSERT_TRUE(db().exec(QStringLiteral("PRAGMA synchronous=OFF")));
+        QString error;
+        ASSERT_TRUE(log_.install(db(), &error)) << error.toStdString();
     }
 
     // Fills the other empty text fields of the row so that the window's own
@@ -402,7 +350,7 @@ protected:
         const QString where = windowName(w) + QLatin1Char('.') + field;
         QWidget *c = b->control(field);
         CommandBar *bar = ownBar(w, b);
-        const Dump before = dumpAll();
+        log_.start();
         messages.clear();
         if (!enterEdit(w, c, bar)) {
             notEditable_ << where;
@@ -432,7 +380,7 @@ protected:
             s->click();
         inCase_ = false;
         QApplication::processEvents();
-        const Dump after = dumpAll();
+        const ChangeLog::Changes changed = log_.changes();
         ++cases_;
         const QString table = b->recordSet()->table();
         const std::string ctx = where.toStdString() + " <- " + typed.left(40).toStdString();
@@ -440,17 +388,10 @@ protected:
             EXPECT_NE(m.kind, QStringLiteral("error")) << ctx << ": " << m.text.toStdString();
             EXPECT_TRUE(hasChinese(m.text)) << ctx << ": " << m.text.toStdString();
         }
-        for (auto it = after.rows.cbegin(); it != after.rows.cend(); ++it) {
-            if (loggedTable(it.key()) || it.key().compare(table, Qt::CaseInsensitive) == 0 || writtenWith(windowName(w), it.key()))
-                continue;
-            const TableDiff d = diff(before, after, it.key());
-            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0)
-                << ctx << ": table " << it.key().toStdString() << " changed (" << d.removed << " rows gone, new: "
-                << (d.added.isEmpty() ? std::string() : rowText(d.added.first()).left(300).toStdString()) << ")";
-        }
-        const TableDiff d = diff(before, after, table);
-        EXPECT_LE(d.added.size(), 1) << ctx;
-        EXPECT_LE(d.removed, 1) << ctx;
+        // Only the target row may change (besides what the window writes with it by design).
+        const QStringList strays = ChangeLog::strays(changed, table, 1, writtenWith(windowName(w)));
+        EXPECT_TRUE(strays.isEmpty()) << ctx << ": " << strays.join(QStringLiteral("; ")).toStdString();
+        const ChangeLog::TableChanges d = changed.of(table);
         const bool refused = d.added.isEmpty();
         if (refused) {
             // Nothing stored: the person must be told why.
@@ -458,13 +399,15 @@ protected:
             ++refused_;
         } else {
             ++stored_;
-            const int col = after.columns.value(table).indexOf(field.toLower());
-            ASSERT_GE(col, 0) << ctx;
-            const QVariant v = d.added.first().value(col);
+            ASSERT_TRUE(d.added.first().values.contains(field.toLower())) << ctx;
+            const QVariant v = d.added.first().values.value(field.toLower());
             if (number) {
                 const double x = v.toDouble();
                 EXPECT_TRUE(std::isfinite(x)) << ctx;
-                if (nc->accepted)
+                // An integer column refuses a fraction as it refuses letters.
+                const ColumnDef *def = Schema::builtin().column(table, field);
+                const bool integral = def && def->type == ColumnDef::Int;
+                if (nc->accepted && (!integral || nc->value == std::floor(nc->value)))
                     EXPECT_EQ(x, nc->value) << ctx;
                 else
                     EXPECT_FALSE(messages.log.empty()) << ctx << ": bad number taken silently as " << x;
@@ -674,7 +617,7 @@ protected:
     {
         const QString where = g.where + QLatin1Char('.') + field;
         const QString table = g.lines->config().table;
-        const Dump before = dumpAll();
+        log_.start();
         messages.clear();
         DataGrid *grid = g.lines->grid();
         const bool added = stored ? g.editLast() : g.addLine();
@@ -701,49 +644,41 @@ protected:
         g.save();
         inCase_ = false;
         QApplication::processEvents();
-        const Dump after = dumpAll();
+        const ChangeLog::Changes changed = log_.changes();
         ++cases_;
         ++lineCases_;
         for (const RecordedMessage &m : messages.log) {
             EXPECT_NE(m.kind, QStringLiteral("error")) << ctx << ": " << m.text.toStdString();
             EXPECT_TRUE(hasChinese(m.text)) << ctx << ": " << m.text.toStdString();
         }
-        for (auto it = after.rows.cbegin(); it != after.rows.cend(); ++it) {
-            if (loggedTable(it.key()) || it.key().compare(table, Qt::CaseInsensitive) == 0
-                || it.key().compare(g.headerTable, Qt::CaseInsensitive) == 0)
-                continue;
-            const TableDiff d = diff(before, after, it.key());
-            EXPECT_TRUE(d.added.isEmpty() && d.removed == 0)
-                << ctx << ": table " << it.key().toStdString() << " changed (" << d.removed << " rows gone, new: "
-                << (d.added.isEmpty() ? std::string() : rowText(d.added.first()).left(300).toStdString()) << ")";
-        }
+        // Nothing but the document's lines and header.
+        const QStringList strays = ChangeLog::strays(changed, table, INT_MAX, {g.headerTable});
+        EXPECT_TRUE(strays.isEmpty()) << ctx << ": " << strays.join(QStringLiteral("; ")).toStdString();
         // The line typed into, told from other lines the save changed by its identity.
-        const QStringList cols = after.columns.value(table);
-        const int idCol = cols.indexOf(g.lines->config().idField.toLower());
-        ASSERT_GE(idCol, 0) << ctx;
-        QSet<QString> ids;
-        for (const QVariantList &r : before.values.value(table))
-            ids.insert(r.value(idCol).toString());
-        const TableDiff d = diff(before, after, table);
-        QVector<QVariantList> fresh;
-        int changed = 0;
-        for (const QVariantList &r : d.added) {
-            const QString id = r.value(idCol).toString();
+        const QString idField = g.lines->config().idField.toLower();
+        const ChangeLog::TableChanges d = changed.of(table);
+        QSet<QString> ids;  // stored lines the save changed or removed
+        for (const ChangeLog::Row &r : d.removed)
+            ids.insert(r.values.value(idField).toString());
+        QVector<ChangeLog::Row> fresh;
+        int changedLines = 0;
+        for (const ChangeLog::Row &r : d.added) {
+            ASSERT_TRUE(r.values.contains(idField)) << ctx << ": no " << idField.toStdString();
+            const QString id = r.values.value(idField).toString();
             if (stored ? id == target : !ids.contains(id))
                 fresh << r;
             else
-                ++changed;
+                ++changedLines;
         }
         EXPECT_LE(fresh.size(), 1) << ctx;
-        EXPECT_LE(changed, g.repriced) << ctx << ": other lines changed";
-        EXPECT_EQ(d.removed, changed + (stored ? fresh.size() : 0)) << ctx << ": stored lines went away";
+        EXPECT_LE(changedLines, g.repriced) << ctx << ": other lines changed";
+        EXPECT_EQ(d.removed.size(), changedLines + (stored ? fresh.size() : 0)) << ctx << ": stored lines went away";
         if (fresh.isEmpty()) {
             EXPECT_FALSE(messages.log.empty()) << ctx << ": nothing stored and no message";
             ++refused_;
         } else {
-            const int col = cols.indexOf(field.toLower());
-            ASSERT_GE(col, 0) << ctx << ": typed into a column that is not stored";
-            const QVariant v = fresh.first().value(col);
+            ASSERT_TRUE(fresh.first().values.contains(field.toLower())) << ctx << ": typed into a column that is not stored";
+            const QVariant v = fresh.first().values.value(field.toLower());
             if (nc) {
                 // An integer column refuses a fraction as it refuses letters.
                 const bool integral = def && def->type == ColumnDef::Int;
@@ -801,21 +736,44 @@ protected:
     bool inCase_ = false;  // a window opened meanwhile is closed, not walked
     QSet<QString> probed_;
     QStringList windows_, notEditable_, skipped_;
+    ChangeLog log_;
 };
 
-TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
+// Every entry of the main window (a tab or an action, by its name in the
+// module registry), each its own case.
+std::vector<std::string> mainEntries()
+{
+    std::vector<std::string> out;
+    RegisterEveryModule();
+    // A tab whose window no module registers yet opens nothing.
+    for (const ModuleEntry &e : Modules::registry())
+        if (Modules::windowFactory(e.windowClass))
+            out.push_back(e.sheetName.toStdString());
+    for (const QString &a : Modules::actionNames())
+        out.push_back(a.toStdString());
+    Modules::resetForTests();
+    return out;
+}
+
+class HostileEntry : public HostileFixture, public ::testing::WithParamInterface<std::tuple<Engine, std::string>> {
+protected:
+    Engine engine() const override { return std::get<0>(GetParam()); }
+};
+
+std::string entryCaseName(const ::testing::TestParamInfo<std::tuple<Engine, std::string>> &info)
+{
+    return engineName({std::get<0>(info.param), 0}) + "_" + std::get<1>(info.param);
+}
+
+TEST_P(HostileEntry, EveryFieldOfItsWindowsStoresPayloadsExactlyOrRefusesThem)
 {
     TfrmDM dm;
     ASSERT_TRUE(dm.openCompany());
+    track();
     TfrmMain main;
     RegisterEveryModule();
     main.show();
-    // The main window's own buttons, before any tab adds its toolbar.
-    QVector<QPointer<QToolButton>> mainButtons;
-    // ... and the navigation bar's entries.
-    for (QToolButton *t : main.findChildren<QToolButton *>())
-        if (t->objectName().startsWith(QLatin1String("btn")) || t->objectName().startsWith(QLatin1String("nbi")))
-            mainButtons << t;
+    const QString entry = QString::fromStdString(std::get<1>(GetParam()));
     Modal::setRunner([this](QDialog *d) {
         if (auto *p = qobject_cast<CategoryPicker *>(d)) {
             if (p->tree()->topLevelItemCount() > 0) {
@@ -831,37 +789,47 @@ TEST_P(HostileInput, EveryFieldOfEveryWindowStoresPayloadsExactlyOrRefusesThem)
         probe(d);
         return int(QDialog::Rejected);
     });
-    const QStringList skipped = {QStringLiteral("mniExit"),    QStringLiteral("mniChangeOperator"), QStringLiteral("mniCalc"),
-                                 QStringLiteral("mniNotepad"), QStringLiteral("mniHelpFile"),       QStringLiteral("mniFeedback"),
-                                 QStringLiteral("mniHomePage")};
-    for (QAction *a : main.findChildren<QAction *>()) {
-        if (a->menu() || a->isSeparator() || !a->objectName().startsWith(QLatin1String("mni")) || skipped.contains(a->objectName()))
-            continue;
+    // Opened as the menu, toolbar and navigation bar open it; an action only
+    // a window offers (a quotation's calculators) is walked from that window.
+    QToolButton *nav = nullptr;
+    for (QToolButton *t : main.findChildren<QToolButton *>())
+        if (t->property("moduleAction").toString() == entry)
+            nav = t;
+    if (Modules::findBySheet(entry))
+        main.openModule(entry);
+    else if (auto *a = main.findChild<QAction *>(entry))
         a->trigger();
-        if (HasFatalFailure())
-            return;
+    else if (nav)
+        nav->click();
+    else
+        GTEST_SKIP() << "not an entry of the main window";
+    ASSERT_FALSE(HasFatalFailure());
+    QTabWidget *tabs = main.pgcMain();
+    const int tabCount = tabs ? tabs->count() : 0;
+    for (int i = 0; i < tabCount; ++i) {
+        tabs->setCurrentIndex(i);
+        probe(tabs->widget(i));
     }
-    for (const QPointer<QToolButton> &t : mainButtons)
-        if (t)
-            t->click();
-    if (QTabWidget *tabs = main.pgcMain())
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            probe(tabs->widget(i));
-        }
     Modal::setRunner(nullptr);
-    std::printf("[reliability] %s: %d field x payload cases in %lld windows (%d refused with a message, %d cut to the "
+    std::printf("[reliability] %s %s: %d field x payload cases in %lld windows (%d refused with a message, %d cut to the "
                 "field's length as typed): %s\n",
-                engineName({GetParam(), 0}).c_str(), cases_, qlonglong(windows_.size()), refused_, cut_,
+                engineName({engine(), 0}).c_str(), qPrintable(entry), cases_, qlonglong(windows_.size()), refused_, cut_,
                 qPrintable(windows_.join(QLatin1Char(' '))));
     if (!skipped_.isEmpty())
         std::printf("[reliability] windows without 保存 not walked: %s\n", qPrintable(skipped_.join(QLatin1Char(' '))));
     notEditable_.removeDuplicates();
     if (!notEditable_.isEmpty())
         std::printf("[reliability] fields never writable: %s\n", qPrintable(notEditable_.join(QLatin1Char(' '))));
-    EXPECT_GT(cases_, 0);
     main.destroyTabHost();
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, HostileEntry, ::testing::Combine(::testing::Values(Engine::SQLite, Engine::PostgreSQL), ::testing::ValuesIn(mainEntries())),
+                         entryCaseName);
+
+class HostileInput : public HostileFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+    Engine engine() const override { return GetParam(); }
+};
 
 // The line grids of the document windows, and the pages that keep records
 // of their own for a stored document (a contract's receipts and warnings, an
@@ -870,6 +838,7 @@ TEST_P(HostileInput, EveryLineGridAndOwnPageStoresPayloadsExactlyOrRefusesThem)
 {
     TfrmDM dm;
     ASSERT_TRUE(dm.openCompany());
+    track();
     Modules::resetForTests();
     Shell::registerEntries();
     MasterData::registerEntries();
@@ -934,7 +903,7 @@ TEST_P(HostileInput, EveryLineGridAndOwnPageStoresPayloadsExactlyOrRefusesThem)
     Modal::setRunner(nullptr);
     std::printf("[reliability] %s: %d line-cell x payload cases in %lld grids and %d page-field x payload cases, %.1f s "
                 "(%d refused with a message, %d cut to the column's length as typed): %s\n",
-                engineName({GetParam(), 0}).c_str(), lineCases_, qlonglong(grids_.size()), pageCases, clock.elapsed() / 1000.0,
+                engineName({engine(), 0}).c_str(), lineCases_, qlonglong(grids_.size()), pageCases, clock.elapsed() / 1000.0,
                 refused_, cut_, qPrintable(grids_.join(QLatin1Char(' '))));
     // The program's own fields of the pages (numbers, makers, dates) stay read-only.
     notEditable_.removeDuplicates();
