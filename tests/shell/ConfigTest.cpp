@@ -267,7 +267,7 @@ TEST_P(ConsistencyTest, SysConfigLeavesOnlyTheDefaultDatabasesRows)
     messages.answers = {true};
     click(w, "btnSysConfig");
     const QStringList wanted = defaultRows(sql);
-    ASSERT_EQ(wanted.size(), 17);
+    ASSERT_EQ(wanted.size(), 18);  // the seeded options and the extra row
     EXPECT_EQ(rows(db(), sql).join(QLatin1Char('\n')).toStdString(), wanted.join(QLatin1Char('\n')).toStdString());
     EXPECT_FALSE(GetConfigValue(QStringLiteral("S01QP002")));
     EXPECT_EQ(GetConfigText(QStringLiteral("S01QP009")), QStringLiteral("a'b"));
