@@ -4,6 +4,7 @@
 #include "FilterPactFrm.h"
 #include "PactWarningFrm.h"
 #include "SeachPactFrm.h"
+#include "shell/KeyActions.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
 #include "widgets/MessageBoxes.h"
@@ -18,6 +19,12 @@ void registerEntries()
     // Made when asked for and freed when it closes.
     Modules::registerAction(QStringLiteral("TfrmPactWarning"), [] {
         auto w = std::make_unique<TfrmPactWarning>(frmMain());
+        Modal::exec(w.get());
+    });
+    // ... or opened on one warning (the start page's due warnings).
+    Modules::registerKeyAction(QStringLiteral("TfrmPactWarning"), [](const QString &number) {
+        auto w = std::make_unique<TfrmPactWarning>(frmMain());
+        w->showWarning(number);
         Modal::exec(w.get());
     });
     // 合同查询, and the contract window's locate dialog.

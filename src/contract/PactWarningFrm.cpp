@@ -4,6 +4,7 @@
 #include "shell/CommandBar.h"
 #include "shell/EditSession.h"
 #include "shell/RecordPage.h"
+#include "core/AuthorityScope.h"
 #include "core/Database.h"
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
@@ -267,16 +268,20 @@ QString TfrmPactWarning::listSql(const QString &where) const
 {
     Database &d = db();
     const QString today = d.litDate(BusinessDay().date());
-    const QString me = Sql::quoted(loginState().operatorName);
-    // The operator's own contracts and warnings, those naming him as the
-    // responsible person, and the global ones.
     return QStringLiteral("select TPactWarning.*, TQuo.QuoMaker as PactMaker, case when TPactWarning.PwEDate < ") + today + QStringLiteral(" then ")
            + Sql::quoted(overdueMark()) + QStringLiteral(" else '' end as PwOverdue from TPactWarning left join TQuo on "
-                                                         "TQuo.QuoACode=TPactWarning.QuoACode where (TPactWarning.PwOverAll=")
-           + d.litBool(true) + QStringLiteral(" or TQuo.QuoMaker=") + me + QStringLiteral(" or TPactWarning.PwMaker=") + me
-           + QStringLiteral(" or TPactWarning.PwDeptMen=") + me + QLatin1Char(')') + where + QStringLiteral(" order by ")
-           + overdueCase(today)
+                                                         "TQuo.QuoACode=TPactWarning.QuoACode where ")
+           + PactWarningScope(loginState().operatorName) + where + QStringLiteral(" order by ") + overdueCase(today)
            + QStringLiteral(", case when TPactWarning.PwEDate is null then 1 else 0 end, TPactWarning.PwEDate, TPactWarning.PwID");
+}
+
+bool TfrmPactWarning::showWarning(const QString &number)
+{
+    if (number.isEmpty() || !cdsQueue_->locate(QStringLiteral("PwACode"), number))
+        return false;
+    binder_->refresh();
+    pages_->setCurrentIndex(0);
+    return true;
 }
 
 void TfrmPactWarning::btnRefreshClick()

@@ -27,6 +27,9 @@ public:
     static QString overdueMark() { return QStringLiteral("已逾期"); }
 
     void btnRefreshClick();  // reads the queue again
+    // Makes one open warning of the queue current and shows its 详情;
+    // false when the queue does not hold it.
+    bool showWarning(const QString &number);
     void btnEditClick();
     // The operator may change (or delete) the current warning; else says why.
     bool mayChange(bool deleting) const;

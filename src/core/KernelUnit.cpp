@@ -1,5 +1,7 @@
 #include "KernelUnit.h"
 
+#include "AuthorityScope.h"
+
 #include "Cipher.h"
 #include "Database.h"
 #include "LoginState.h"
@@ -8,17 +10,23 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+// The grants of the operator and of his role while the role is enabled: it
+// may be disabled after the operator logged in.
+static QString heldCondition(Database &d)
+{
+    const LoginState &ls = loginState();
+    return QStringLiteral(" and Authoritied>1 and ") + QStringLiteral(" (UserCode=") + Sql::quoted(ls.operatorCode)
+        + QStringLiteral(" or UserCode in (select OperatorCode from DicOperator where OperatorCode=") + Sql::quoted(ls.roleCode)
+        + QStringLiteral(" and OperatorType=") + Sql::quoted(QStringLiteral("角色")) + QStringLiteral(" and OperatorEnabled=")
+        + d.litBool(true) + QStringLiteral("))");
+}
+
 bool CheckAuthority(const QString &code, bool announce)
 {
     Database &d = db();
     const LoginState &ls = loginState();
-    // The role's grants count only while the role is enabled: it may be
-    // disabled after the operator logged in.
     const QString sql = QStringLiteral("select AuthorityName from DicAuthoritys where  AuthorityCode =") + Sql::quoted(code)
-        + QStringLiteral(" and Authoritied>1 and ") + QStringLiteral(" (UserCode=") + Sql::quoted(ls.operatorCode)
-        + QStringLiteral(" or UserCode in (select OperatorCode from DicOperator where OperatorCode=") + Sql::quoted(ls.roleCode)
-        + QStringLiteral(" and OperatorType=") + Sql::quoted(QStringLiteral("角色")) + QStringLiteral(" and OperatorEnabled=")
-        + d.litBool(true) + QStringLiteral("))");
+        + heldCondition(d);
     auto q = d.select(sql);
     if (!q) {
         Msg::dbError(d.lastError());
@@ -48,6 +56,36 @@ bool CheckAuthority(const QString &code, bool announce)
     if (announce)
         Msg::info(QStringLiteral("您没有该操作权限，请联系管理员！"));
     return true;
+}
+
+QSet<QString> HeldAuthorities(const QStringList &codes, bool *ok)
+{
+    QSet<QString> held;
+    if (ok)
+        *ok = true;
+    if (codes.isEmpty())
+        return held;
+    Database &d = db();
+    QStringList quoted;
+    for (const QString &c : codes)
+        quoted << Sql::quoted(c);
+    auto q = d.select(QStringLiteral("select distinct AuthorityCode from DicAuthoritys where AuthorityCode in (")
+                      + quoted.join(QLatin1Char(',')) + QLatin1Char(')') + heldCondition(d));
+    if (!q) {
+        if (ok)
+            *ok = false;
+        return held;
+    }
+    while (q->next())
+        held.insert(q->value(0).toString());
+    return held;
+}
+
+QString PactWarningScope(const QString &operatorName)
+{
+    const QString me = Sql::quoted(operatorName);
+    return QStringLiteral("(TPactWarning.PwOverAll=") + db().litBool(true) + QStringLiteral(" or TQuo.QuoMaker=") + me
+           + QStringLiteral(" or TPactWarning.PwMaker=") + me + QStringLiteral(" or TPactWarning.PwDeptMen=") + me + QLatin1Char(')');
 }
 
 QStringList GetTipsText(const QString &tipsType)

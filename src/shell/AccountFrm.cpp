@@ -32,6 +32,7 @@ TfrmAccount::TfrmAccount(QWidget *parent) : QDialog(parent)
     QWidget *global = page("tsGlobal", QStringLiteral("全局设置"));
     addCheck(global, QStringLiteral("S01QP001"), QStringLiteral("以“成套设备模式”运作"), true);
     addCheck(global, QStringLiteral("S01QP002"), QStringLiteral("默认关闭导航栏"));
+    addCheck(global, QStringLiteral("S01QP003"), QStringLiteral("不显示工作台"));
     addCheck(global, QStringLiteral("F02QP001"), QStringLiteral("收支登记启用签名模式"), true);
     addCheck(global, QStringLiteral("C01QP001"), QStringLiteral("允许随时修改往来名称"));
     addCheck(global, QStringLiteral("C01QP002"), QStringLiteral("强制为往来分配专管操作员"));
@@ -132,7 +133,7 @@ void TfrmAccount::btnOKClick()
         SetConfigValue(QLatin1String(code), checks_.value(QLatin1String(code))->isChecked());
     for (const char *code : {"Y01QP003", "Y02QP003", "Y01QP005", "Y02QP005"})
         SetConfigText(QLatin1String(code), memos_.value(QLatin1String(code))->toPlainText());
-    for (const char *code : {"G01QP001", "G01QP002", "G01QP003"})
+    for (const char *code : {"G01QP001", "G01QP002", "G01QP003", "S01QP003"})
         SetConfigValue(QLatin1String(code), checks_.value(QLatin1String(code))->isChecked());
     accept();
 }

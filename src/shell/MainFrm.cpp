@@ -9,6 +9,7 @@
 #include "AboutUsFrm.h"
 #include "Launch.h"
 #include "Modules.h"
+#include "StartPage.h"
 #include "core/Database.h"
 #include "core/KernelUnit.h"
 #include "core/LoginState.h"
@@ -95,6 +96,9 @@ struct NavGroup {
 
 TfrmMain *frmMain() { return g_main; }
 
+// 工作台, shown while no module tab is open.
+static TStartPage *startPageOf(const TfrmMain *m) { return m->findChild<TStartPage *>(QStringLiteral("frmStartPage")); }
+
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     g_main = this;
@@ -118,6 +122,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     pnlClient_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto *clientLayout = new QVBoxLayout(pnlClient_);
     clientLayout->setContentsMargins(0, 0, 0, 0);
+    // The empty tab host shows the start page; it fills itself once shown.
+    auto *start = new TStartPage(this, pnlClient_);
+    start->hide();
+    clientLayout->addWidget(start);
     row->addWidget(pnlClient_, 1);
     setCentralWidget(central);
 
@@ -248,9 +256,10 @@ void TfrmMain::buildNavigation()
                 const QString action = QLatin1String(it.action);
                 b->setProperty("moduleAction", action);  // the registry entry it opens
                 const QString caption = S(it.caption);
-                connect(b, &QToolButton::clicked, this, [action, caption] {
+                connect(b, &QToolButton::clicked, this, [this, action, caption] {
                     if (modulePresent(Modules::hasAction(action), caption))
                         Modules::runAction(action);
+                    startPageOf(this)->refreshLater();
                 });
             }
             column->addWidget(b);
@@ -305,7 +314,7 @@ QAction *TfrmMain::addActionEntry(QMenu *menu, const QString &name, const QStrin
                                   const QString &code, const QStringList &pickers)
 {
     QAction *a = addEntry(menu, name, caption, iconName);
-    connect(a, &QAction::triggered, this, [name, caption, code, pickers] {
+    connect(a, &QAction::triggered, this, [this, name, caption, code, pickers] {
         if (!modulePresent(Modules::hasAction(name), caption))
             return;
         if (!code.isEmpty() && CheckAuthority(code, true))
@@ -313,6 +322,8 @@ QAction *TfrmMain::addActionEntry(QMenu *menu, const QString &name, const QStrin
         for (const QString &p : pickers)
             Modules::ensurePicker(p);
         Modules::runAction(name);
+        // A modal window may have changed what the start page lists (or its setting).
+        startPageOf(this)->refreshLater();
     });
     return a;
 }
@@ -517,7 +528,12 @@ void TfrmMain::buildStatusBar()
     clock_->start();
 }
 
-void TfrmMain::dtpYeWuChange() { loginState().businessDate = dtpYeWu_->dateTime(); }
+void TfrmMain::dtpYeWuChange()
+{
+    loginState().businessDate = dtpYeWu_->dateTime();
+    // What is due depends on the business date.
+    startPageOf(this)->refreshLater();
+}
 
 void TfrmMain::setBusinessDate(const QDateTime &d)
 {
@@ -536,6 +552,8 @@ void TfrmMain::showEvent(QShowEvent *event)
     if (db().isOpen() && GetConfigValue(QStringLiteral("S01QP002")))
         setNavigationVisible(false);
     QMainWindow::showEvent(event);
+    if (!pgcMain_)
+        startPageOf(this)->refreshLater();
 }
 
 // --------------------------------------------------------------- tab host
@@ -553,6 +571,7 @@ QTabWidget *TfrmMain::FindMainPgc()
     pgc->setDocumentMode(false);
     connect(pgc, &QTabWidget::tabCloseRequested, this, &TfrmMain::OnTabClose);
     connect(pgc, &QTabWidget::currentChanged, this, &TfrmMain::updateCloseButtons);
+    startPageOf(this)->hide();
     pnlClient_->layout()->addWidget(pgc);
     pgc->show();
     pgcMain_ = pgc;
@@ -590,6 +609,7 @@ void TfrmMain::OnTabClose(int index)
         pgc->setObjectName(QString());
         pgc->setParent(nullptr);
         pgc->deleteLater();
+        startPageOf(this)->refreshLater();
     }
 }
 
@@ -600,6 +620,7 @@ void TfrmMain::destroyTabHost()
     QTabWidget *pgc = pgcMain_;
     pgcMain_ = nullptr;
     delete pgc;
+    startPageOf(this)->refreshLater();
 }
 
 bool TfrmMain::openModule(const QString &sheetName, bool checkEntry)

@@ -1,5 +1,7 @@
 #include "Modules.h"
 
+#include "KeyActions.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -59,6 +61,7 @@ struct Registrations {
     QHash<QString, PickerFactory> pickerFactories;
     QHash<QString, QPointer<QWidget>> pickers;
     QHash<QString, Action> actions;
+    QHash<QString, KeyAction> keyActions;
 };
 Registrations &regs()
 {
@@ -75,6 +78,20 @@ void registerPicker(const QString &pickerClass, PickerFactory factory)
 }
 
 void registerAction(const QString &actionName, Action action) { regs().actions.insert(actionName, std::move(action)); }
+
+void registerKeyAction(const QString &actionName, KeyAction action)
+{
+    regs().keyActions.insert(actionName, std::move(action));
+}
+
+bool runKeyAction(const QString &actionName, const QString &key)
+{
+    const KeyAction a = regs().keyActions.value(actionName);
+    if (!a)
+        return false;
+    a(key);
+    return true;
+}
 
 WindowFactory windowFactory(const QString &windowClass) { return regs().windows.value(windowClass); }
 

@@ -267,16 +267,21 @@ TEST_P(ConsistencyTest, SysConfigLeavesOnlyTheDefaultDatabasesRows)
     messages.answers = {true};
     click(w, "btnSysConfig");
     const QStringList wanted = defaultRows(sql);
-    ASSERT_EQ(wanted.size(), 17);
+    ASSERT_EQ(wanted.size(), 18);  // the seeded options and the extra row
     EXPECT_EQ(rows(db(), sql).join(QLatin1Char('\n')).toStdString(), wanted.join(QLatin1Char('\n')).toStdString());
     EXPECT_FALSE(GetConfigValue(QStringLiteral("S01QP002")));
     EXPECT_EQ(GetConfigText(QStringLiteral("S01QP009")), QStringLiteral("a'b"));
     // One statement shown per row, then the closing notice.
-    ASSERT_EQ(messages.log.size(), 1u + 17u + 1u);
+    ASSERT_EQ(messages.log.size(), 1u + 18u + 1u);
     EXPECT_TRUE(messages.log[1].text.startsWith(QStringLiteral("Insert into SysConfig (ConfigID,ConfigType,ConfigCode,")));
-    EXPECT_TRUE(messages.log[17].text.contains(QStringLiteral("'a''b'")));
-    EXPECT_TRUE(messages.log[17].text.contains(GetParam() == Engine::SQLite ? QStringLiteral("#2024-02-29#")
-                                                                          : QStringLiteral("'2024-02-29'")));
+    size_t extra = 0;
+    for (size_t i = 1; i < messages.log.size(); ++i)
+        if (messages.log[i].text.contains(QStringLiteral("'S01QP009'")))
+            extra = i;
+    ASSERT_GT(extra, 0u);
+    EXPECT_TRUE(messages.log[extra].text.contains(QStringLiteral("'a''b'")));
+    EXPECT_TRUE(messages.log[extra].text.contains(GetParam() == Engine::SQLite ? QStringLiteral("#2024-02-29#")
+                                                                             : QStringLiteral("'2024-02-29'")));
     EXPECT_EQ(messages.last(), QStringLiteral("恭喜您，账套属性同步完成！"));
     for (size_t i = 0; i < messages.log.size(); ++i)
         EXPECT_NE(messages.log[i].kind, QStringLiteral("error")) << messages.log[i].text.toStdString();
