@@ -141,17 +141,6 @@ void TfrmChooseGoodsForBill::CustomDropDownFormEhShow()
     dbgrdhTGoods_->view()->setFocus();
 }
 
-void TfrmChooseGoodsForBill::resizeEvent(QResizeEvent *e)
-{
-    TDropDownForm::resizeEvent(e);
-    CustomDropDownFormEhResize();
-}
-
-void TfrmChooseGoodsForBill::CustomDropDownFormEhResize()
-{
-    // The bar's layout places its controls.
-}
-
 void TfrmChooseGoodsForBill::cdsTGoodsAfterScroll()
 {
     if (cdsTGoods_->recNo() < 0)

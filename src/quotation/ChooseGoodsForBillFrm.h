@@ -32,10 +32,8 @@ protected:
     void CustomDropDownFormEhCreate();
     void CustomDropDownFormEhInitForm(const DropDownValues &passed) override;
     void CustomDropDownFormEhShow() override;
-    void CustomDropDownFormEhResize();
     DropDownValues CustomDropDownFormEhReturnParams() override;
     bool canCloseOk() override;
-    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void updateOk();

@@ -82,10 +82,7 @@ void FieldForm::offerPartners(QComboBox *c)
     completer->setCompletionMode(QCompleter::PopupCompletion);
     completer->setMaxVisibleItems(12);
     c->setCompleter(completer);
-    auto *names = new PartnerNames(c, model);
-    c->installEventFilter(names);
-    if (c->lineEdit())
-        c->lineEdit()->installEventFilter(names);
+    c->installEventFilter(new PartnerNames(c, model));
 }
 
 QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)

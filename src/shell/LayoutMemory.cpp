@@ -6,10 +6,10 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QPointer>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
 
 namespace LayoutMemory {
 
@@ -53,11 +53,8 @@ void keepSplitter(QSplitter *s, const QString &windowKey)
     const QString kept = Settings::value(k, QString());
     if (!kept.isEmpty())
         s->restoreState(QByteArray::fromBase64(kept.toLatin1()));
-    QPointer<QSplitter> guard(s);
-    QTimer *t = settleTimer(s, [guard, k] {
-        if (guard)
-            Settings::setValue(k, QString::fromLatin1(guard->saveState().toBase64()));
-    });
+    // The timer is the splitter's child: it never outlives it.
+    QTimer *t = settleTimer(s, [s, k] { Settings::setValue(k, QString::fromLatin1(s->saveState().toBase64())); });
     QObject::connect(s, &QSplitter::splitterMoved, t, qOverload<>(&QTimer::start));
 }
 
@@ -65,26 +62,20 @@ void keepSplitter(QSplitter *s, const QString &windowKey)
 void keepColumns(DataGrid *g, const QString &windowKey)
 {
     const QString k = key(windowKey, g->objectName());
-    auto restore = [g, k] {
-        const QStringList kept = Settings::value(k, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (const QString &pair : kept) {
-            const int eq = int(pair.lastIndexOf(QLatin1Char('=')));
-            const int column = eq > 0 ? g->columnOf(pair.left(eq)) : -1;
-            const int width = eq > 0 ? pair.mid(eq + 1).toInt() : 0;
-            if (column >= 0 && width > 0)
-                g->view()->setColumnWidth(column, width);
-        }
-    };
-    restore();
-    QPointer<DataGrid> guard(g);
-    QTimer *t = settleTimer(g, [guard, k] {
-        if (!guard)
-            return;
+    const QStringList kept = Settings::value(k, QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &pair : kept) {
+        const int eq = int(pair.lastIndexOf(QLatin1Char('=')));
+        const int column = eq > 0 ? g->columnOf(pair.left(eq)) : -1;
+        const int width = eq > 0 ? pair.mid(eq + 1).toInt() : 0;
+        if (column >= 0 && width > 0)
+            g->view()->setColumnWidth(column, width);
+    }
+    QTimer *t = settleTimer(g, [g, k] {
         QStringList pairs;
-        const QStringList fields = guard->model() ? guard->model()->columns() : QStringList();
-        for (int c : guard->visibleColumns())
+        const QStringList fields = g->model() ? g->model()->columns() : QStringList();
+        for (int c : g->visibleColumns())
             if (c < fields.size())
-                pairs << fields.at(c) + QLatin1Char('=') + QString::number(guard->view()->columnWidth(c));
+                pairs << fields.at(c) + QLatin1Char('=') + QString::number(g->view()->columnWidth(c));
         Settings::setValue(k, pairs.join(QLatin1Char(';')));
     });
     QHeaderView *header = g->view()->horizontalHeader();

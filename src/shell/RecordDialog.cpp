@@ -264,13 +264,7 @@ void TRecordDialog::btnDelClick()
     SetDefault();
 }
 
-void TRecordDialog::btnCloseClick()
-{
-    if (!session_->leave())
-        return;
-    OpenMode = 0;
-    reject();
-}
+void TRecordDialog::btnCloseClick() { close(); }
 
 void TRecordDialog::closeEvent(QCloseEvent *e)
 {

@@ -182,9 +182,8 @@ TEST_P(QuoteTest, TypingPartOfACounterpartyOffersTheMatchingPartners)
          + QStringLiteral(" where ClientCode='C002'"));
     auto offered = [this](const QString &typed) {
         QComboBox *box = clientBox();
-        QLineEdit *e = box->lineEdit();
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(e, &in);
+        QCoreApplication::sendEvent(box, &in);
         typeClient(typed);
         QStringList out;
         QCompleter *c = box->completer();
