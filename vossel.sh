@@ -88,7 +88,11 @@ stop_postgres() {
 cmd_test() {
   install_packages
   build
-  trap stop_postgres EXIT
+  # The test programs of this run make the default program folder and the
+  # PostgreSQL template once, here, instead of once per test.
+  VOSSEL_TEST_SHARED="$(mktemp -d /tmp/vossel-tests.XXXXXX)"
+  export VOSSEL_TEST_SHARED
+  trap 'stop_postgres; rm -rf "$VOSSEL_TEST_SHARED"' EXIT
   start_postgres
   cd "$BUILD"
   # Extra arguments go to ctest (for example -R to run some tests only).

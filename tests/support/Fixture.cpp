@@ -1,22 +1,56 @@
 #include "Fixture.h"
 
+#include "core/SqlLit.h"
 #include "setup/Setup.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 namespace {
-// The default program folder, made once per test program.
+// The test command names a folder shared by every test program of its run
+// (VOSSEL_TEST_SHARED): the default program folder and the PostgreSQL template
+// are then made once per run instead of once per test process, which costs
+// more than most tests. Without it each program makes its own.
+QString sharedDir() { return qEnvironmentVariable("VOSSEL_TEST_SHARED"); }
+
+QString makeProgramFolder(const QString &dir)
+{
+    QString error;
+    if (!Setup::prepareProgramFolder(dir, &error))
+        qFatal("cannot make the template program folder: %s", qPrintable(error));
+    return dir;
+}
+
+// The default program folder, made once per run or per test program.
 const QString &templateDir()
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        QString error;
-        if (!dir.isValid() || !Setup::prepareProgramFolder(dir.path(), &error))
-            qFatal("cannot make the template program folder: %s", qPrintable(error));
-        return dir.path();
+    static QTemporaryDir own;
+    static const QString path = []() -> QString {
+        const QString shared = sharedDir();
+        if (shared.isEmpty()) {
+            if (!own.isValid())
+                qFatal("cannot make a temporary folder");
+            return makeProgramFolder(own.path());
+        }
+        QLockFile lock(shared + QStringLiteral("/program.lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.lock())
+            qFatal("cannot lock the shared test folder %s", qPrintable(shared));
+        const QString dir = shared + QStringLiteral("/program");
+        const QString done = dir + QStringLiteral("/.complete");
+        if (!QFileInfo::exists(done)) {
+            QDir(dir).removeRecursively();  // left half made by a killed process
+            makeProgramFolder(dir);
+            QFile mark(done);
+            if (!mark.open(QIODevice::WriteOnly))
+                qFatal("cannot write %s", qPrintable(done));
+        }
+        return dir;
     }();
     return path;
 }
@@ -51,27 +85,59 @@ static LinkParams base(const QString &dbname)
     return p;
 }
 
+// The template database of this run (or of this process when the run shares
+// nothing), made by whichever process needs it first while the others wait.
+static bool makeTemplate(Database &admin, const QString &tmpl, QString *error)
+{
+    const QString key = Sql::quoted(tmpl);
+    if (!admin.exec(QStringLiteral("select pg_advisory_lock(hashtext(") + key + QStringLiteral("))"))) {
+        if (error)
+            *error = admin.lastError();
+        return false;
+    }
+    bool ok = true;
+    auto q = admin.select(QStringLiteral("select 1 from pg_database where datname=") + key);
+    if (!q || !q->next()) {
+        admin.exec(QStringLiteral("drop database if exists ") + tmpl + QStringLiteral("_part"));
+        ok = admin.exec(QStringLiteral("create database ") + tmpl + QStringLiteral("_part encoding 'UTF8'"));
+        if (!ok && error)
+            *error = admin.lastError();
+        if (ok) {
+            Database t(QStringLiteral("pg_tmpl"));
+            ok = t.open(base(tmpl + QStringLiteral("_part")), error) && Setup::createBusinessSchema(t, error);
+            t.close();
+        }
+        // Renamed only when whole, so a killed maker leaves no half template behind.
+        if (ok && !admin.exec(QStringLiteral("alter database ") + tmpl + QStringLiteral("_part rename to ") + tmpl)) {
+            ok = false;
+            if (error)
+                *error = admin.lastError();
+        }
+    }
+    q.reset();
+    admin.exec(QStringLiteral("select pg_advisory_unlock(hashtext(") + key + QStringLiteral("))"));
+    return ok;
+}
+
 bool freshDatabase(LinkParams &out, QString *error)
 {
     if (!available())
         return false;
     static const QString prefix = QStringLiteral("vt%1").arg(QCoreApplication::applicationPid());
-    static const QString tmpl = prefix + QStringLiteral("_tmpl");
+    static const QString tmpl = [] {
+        const QString shared = sharedDir();
+        if (shared.isEmpty())
+            return prefix + QStringLiteral("_tmpl");
+        const QByteArray h = QCryptographicHash::hash(shared.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+        return QStringLiteral("vt_tmpl_") + QString::fromLatin1(h);
+    }();
     static bool made = false;
     Database admin(QStringLiteral("pg_admin"));
     if (!admin.open(base(QStringLiteral("postgres")), error))
         return false;
     if (!made) {
-        admin.exec(QStringLiteral("drop database if exists ") + tmpl);
-        if (!admin.exec(QStringLiteral("create database ") + tmpl + QStringLiteral(" encoding 'UTF8'"))) {
-            if (error)
-                *error = admin.lastError();
+        if (!makeTemplate(admin, tmpl, error))
             return false;
-        }
-        Database t(QStringLiteral("pg_tmpl"));
-        if (!t.open(base(tmpl), error) || !Setup::createBusinessSchema(t, error))
-            return false;
-        t.close();
         made = true;
     }
     static QAtomicInt n;
