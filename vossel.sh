@@ -2,6 +2,7 @@
 # Vossel's two commands:
 #   ./vossel.sh run    install what is missing, build, prepare the program folder, start
 #   ./vossel.sh test   install what is missing, build, run every test (with a throwaway PostgreSQL)
+#   ./vossel.sh bench  install what is missing, build, run every benchmark and print one table of ratios
 #   ./vossel.sh deb    install what is missing, build, make vossel_VERSION_ARCH.deb here and check it with lintian
 set -euo pipefail
 
@@ -99,6 +100,17 @@ cmd_test() {
   QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure --timeout 600 -j "$(nproc)" "$@"
 }
 
+cmd_bench() {
+  install_packages python3
+  local targets
+  targets=$(cut -f1 "$ROOT/bench/pairs.tsv" | grep -v '^#' | sort -u)
+  # shellcheck disable=SC2086
+  build $targets
+  say "$(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+  # Argument: repetitions of each benchmark (default 3); the ratio is of the medians.
+  python3 "$ROOT/bench/ratios.py" "$BUILD" "${1:-3}"
+}
+
 cmd_deb() {
   install_packages "${DEB_PACKAGES[@]}"
   build Vossel vossel-setup vossel-render-icon
@@ -123,6 +135,7 @@ cmd_run() {
 case "${1:-}" in
   run) shift; cmd_run "$@" ;;
   test) shift; cmd_test "$@" ;;
+  bench) shift; cmd_bench "$@" ;;
   deb) shift; cmd_deb ;;
-  *) echo "usage: $0 run|test|deb" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|bench|deb" >&2; exit 2 ;;
 esac
