@@ -13,7 +13,7 @@ PROGRAM="$ROOT/program"
 PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   qt6-svg-dev qt6-translations-l10n libgl-dev libxkbcommon-dev
-  cmake ninja-build ccache pkg-config g++ make
+  cmake ninja-build ccache pkg-config g++ make lld
   libsqlite3-dev sqlite3 libxlsxwriter-dev libfreexl-dev libzint-dev libsodium-dev libssl-dev libzip-dev
   unixodbc-dev tdsodbc postgresql fonts-wqy-microhei xvfb xauth poppler-utils
   libgtest-dev libgmock-dev libbenchmark-dev
