@@ -221,3 +221,15 @@ void RecordSet::settleRow()
     r.state = Unchanged;
     r.original.clear();
 }
+
+void RecordSet::setRawStored(int rawRow, int field, const QVariant &stored, bool changed)
+{
+    Row &r = rows_[size_t(rawRow)];
+    if (changed)
+        markChanged(r);
+    else
+        expand(r);
+    noteCell(r, field);
+    r.values[field] = stored;
+    ++generation_;
+}

@@ -67,3 +67,12 @@ void RecordSet::undoAll()
     emit afterReset();
     emit afterScroll();
 }
+
+void RecordSet::settleSave()
+{
+    endUndo();
+    identityFilled_ = false;
+    ++generation_;
+    emit beforeReset();
+    emit afterReset();
+}

@@ -8,7 +8,7 @@ void RecordSet::rebuildView(bool keepCurrent)
     const int curIdx = keepCurrent && cur_ >= 0 && cur_ < rowCount() ? view_[size_t(cur_)] : -1;
     // New rows pass the filters, unless the set shows the rows of one owner at
     // a time (sub-lines of the current line: new ones of other lines stay hidden).
-    const bool filterNew = property("filterNewRows").toBool();
+    const bool filterNew = filterNewRows_;
     const bool keyNull = key_.isNull();
     const qlonglong key = key_.toLongLong();
     auto keyMatches = [keyNull, key](const QVariant &v) { return !keyNull && !v.isNull() && v.toLongLong() == key; };
