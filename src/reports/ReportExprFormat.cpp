@@ -1,6 +1,8 @@
 // Values of expressions as numbers, dates and text, and their display formats.
 #include "ReportExpr.h"
 
+#include "core/SqlLit.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
