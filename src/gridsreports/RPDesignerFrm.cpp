@@ -1,5 +1,7 @@
 #include "RPDesignerFrm.h"
 
+#include "widgets/FileChooser.h"
+
 #include "RPDesignerCanvas.h"
 #include "RPDesignerDataTree.h"
 #include "RPDesignerDefs.h"
@@ -13,7 +15,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -34,32 +35,6 @@
 
 using namespace Reports;
 using namespace RPDesigner;
-
-std::function<QString(QWidget *)> &TfrmRPDesigner::openFileName()
-{
-    static std::function<QString(QWidget *)> f = [](QWidget *parent) {
-        QFileDialog dlg(parent, S("打开报表"), QString(), S("fr3 报表文件(*.fr3)"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setDefaultSuffix(QStringLiteral("fr3"));
-        if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return QString();
-        return dlg.selectedFiles().first();
-    };
-    return f;
-}
-
-std::function<QString(QWidget *, const QString &)> &TfrmRPDesigner::saveFileName()
-{
-    static std::function<QString(QWidget *, const QString &)> f = [](QWidget *parent, const QString &suggested) {
-        QFileDialog dlg(parent, S("保存报表"), suggested, S("fr3 报表文件(*.fr3)"));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix(QStringLiteral("fr3"));
-        if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return QString();
-        return dlg.selectedFiles().first();
-    };
-    return f;
-}
 
 TfrmRPDesigner::TfrmRPDesigner(QWidget *parent) : TfrmRPDesigner(DataSources(), parent) {}
 
@@ -324,7 +299,11 @@ void TfrmRPDesigner::mniNewDialogClick() { Msg::info(S("报表模板不含对话
 
 void TfrmRPDesigner::mniOpenClick()
 {
-    const QString path = openFileName() ? openFileName()(this) : QString();
+    FileChooser::Request r;
+    r.caption = S("打开报表");
+    r.filter = S("fr3 报表文件(*.fr3)");
+    r.suffix = QStringLiteral("fr3");
+    const QString path = FileChooser::open(this, r);
     if (path.isEmpty())
         return;
     maybeSave();
@@ -345,7 +324,12 @@ void TfrmRPDesigner::mniSaveAsClick()
     QString suggested = fileName_;
     if (suggested.isEmpty())
         suggested = (doc_->templ().name.isEmpty() ? S("报表") : doc_->templ().name) + QStringLiteral(".fr3");
-    QString path = saveFileName() ? saveFileName()(this, suggested) : QString();
+    FileChooser::Request r;
+    r.caption = S("保存报表");
+    r.filter = S("fr3 报表文件(*.fr3)");
+    r.suffix = QStringLiteral("fr3");
+    r.selected = suggested;
+    QString path = FileChooser::save(this, r);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
