@@ -2,6 +2,7 @@
 
 #include "shell/EditSession.h"
 
+#include "core/References.h"
 #include "core/Cipher.h"
 #include "core/Database.h"
 #include "core/KernelUnit.h"
@@ -141,13 +142,11 @@ void TfrmOperatorMng::buildPage(Page &p, QWidget *host)
     bSelect->setPopupMode(QToolButton::MenuButtonPopup);
     if (!p.role) {
         // Present but hidden, as on the operator page of old.
-        QToolButton *bCopy = add("btnCopy", "复制 &C");
+        add("btnCopy", "复制 &C");
         QToolButton *bRefresh = add("btnRefresh", "刷新 &R");
         QToolButton *bRead = add("btnRead", "读取");
-        for (QToolButton *b : {bCopy, bRefresh, bRead})
-            for (QAction *a : p.bar->actions())
-                if (p.bar->widgetForAction(a) == b)
-                    a->setVisible(false);
+        for (const char *name : {"btnCopy", "btnRefresh", "btnRead"})
+            p.bar->setButtonVisible(QLatin1String(name) + suffix, false);
         connect(bRefresh, &QToolButton::clicked, this, [this, &p] { writeTreeToWorkingCopy(p); });
         connect(bRead, &QToolButton::clicked, this, [this, &p] { loadTree(p); });
     }
@@ -573,10 +572,9 @@ void TfrmOperatorMng::btnDelClick(Page &p)
     const QString name = p.cds->text(QStringLiteral("OperatorName"));
     Database &d = db();
     if (p.role) {
-        if (db().scalar(QStringLiteral("select count(OperatorRole) from DicOperator where OperatorRole=") + Sql::quoted(name)).toInt() > 0) {
-            Msg::info(QStringLiteral("该角色已经被使用，不能删除！"));
+        if (References::refuse({{QStringLiteral("DicOperator"), QStringLiteral("OperatorRole")}}, name,
+                               QStringLiteral("该角色已经被使用，不能删除！")))
             return;
-        }
     } else {
         auto refs = d.select(QStringLiteral("select * from DicCOperator"));
         if (!refs) {

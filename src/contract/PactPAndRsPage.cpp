@@ -29,7 +29,7 @@ TRecordPage::Config config()
     c.emptyText = QStringLiteral("当前合同中，暂无收付记录");
     c.editRefusal = QStringLiteral("当前合同没有收付记录，不能进行编辑操作。");
     c.unsavedRefusal = QStringLiteral("当前合同尚未保存，请先保存合同再新建收付记录。");
-    c.panel = {
+    const QVector<FieldDecls> columns = {
         {F::computed("PprACode", "edtPprACode", "收付编号"), F::otherList("PprType", "cbbPprType", "收付类别", "收付类别"),
          F::otherList("PprPayMode", "cbbPprPayMode", "付款方式", "交易方式"), F::text("PprSCode", "edtPprSCode", "票据编号"),
          F::text("PprBankName", "cbbPprBankName", "银行")},
@@ -41,7 +41,10 @@ TRecordPage::Config config()
          F::text("PprBankNo", "cbbPprBankNo", "账号")},
         {F::otherList("PprDirection", "cbbPprDirection", "收付方向", "收付方向")},
     };
-    c.memo = F::memo("PprMemo", "mmoPprMemo");
+    for (int i = 0; i < columns.size(); ++i)
+        for (FieldDecl f : columns[i])
+            c.fields << f.inColumn(i);
+    c.fields << F::memo("PprMemo", "mmoPprMemo").filling().inColumn(int(columns.size()));
     c.gridBelow = true;
     return c;
 }

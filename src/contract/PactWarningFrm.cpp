@@ -118,22 +118,14 @@ QWidget *TfrmPactWarning::makeDetailPage()
 {
     auto *page = new QWidget(pages_);
     page->setObjectName(QStringLiteral("tsDetail"));
+    // The page's fields; the content goes under the two columns here.
+    FieldDecls decls = TPactWarningPage::fields();
+    for (FieldDecl &f : decls)
+        if (f.kind == FieldDecl::Memo)
+            f.inColumn(-1);
     auto *fields = new QWidget(page);
-    auto *row = new QHBoxLayout(fields);
-    row->setContentsMargins(0, 0, 0, 0);
-    for (const FieldDecls &column : TPactWarningPage::fieldColumns()) {
-        auto *host = new QWidget(fields);
-        auto *form = new FieldForm(binder_, cdsQueue_, QStringLiteral("TPactWarning"), this);
-        form->build(host, column);
-        row->addWidget(host);
-    }
-    const FieldDecl memo = TPactWarningPage::contentMemo();
-    auto *content = new QPlainTextEdit(page);
-    content->setObjectName(memo.control);
-    binder_->bindMemo(content, memo.column);
-    for (const char *f : {"PwACode", "QuoACode", "PwMaker", "PwDate", "PwUpDateMen", "PwUpDate"})
-        if (QWidget *w = binder_->control(QLatin1String(f)))
-            binder_->setAlwaysReadOnly(w);
+    auto *form = new FieldForm(binder_, cdsQueue_, QStringLiteral("TPactWarning"), this);
+    form->build(fields, decls);
 
     auto *tools = new QHBoxLayout;
     tools->addStretch();
@@ -175,8 +167,7 @@ QWidget *TfrmPactWarning::makeDetailPage()
 
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(2, 2, 2, 2);
-    v->addWidget(fields);
-    v->addWidget(content, 1);
+    v->addWidget(fields, 1);
     v->addLayout(tools);
     return page;
 }

@@ -1,21 +1,21 @@
 #include "PactWarningPage.h"
 
-QVector<FieldDecls> TPactWarningPage::fieldColumns()
+FieldDecls TPactWarningPage::fields()
 {
     using F = FieldDecl;
-    return {
-        {F::computed("PwACode", "edtPwACode", "预警编号"), F::computed("PwMaker", "edtPwMaker", "制单人"),
-         F::computed("PwUpDateMen", "edtPwUpDateMen", "修改人"), F::otherList("PwType", "cbbPwType", "预警类别", "预警类别"),
-         F::date("PwBDate", "dtpPwBDate", "有效日期"), F::text("PwTitle", "edtPwTitle", "预警主题"),
-         F::otherList("PwDept", "cbbPwDept", "部门资料", "责任部门"), F::otherList("PwDeptMen", "cbbPwDeptMen", "雇员资料", "责任人")},
-        {F::computed("QuoACode", "edtPwQuoACode", "合同编号"), F::computed("PwDate", "edtPwDate", "制单日"),
-         F::computed("PwUpDate", "edtPwUpDate", "修改日"), F::otherList("PwProcess", "cbbPwProcess", "处理进程", "处理进程"),
-         F::date("PwEDate", "dtpPwEDate", "至"), F::check("PwFinish", "chkPwFinish", "完成"),
-         F::check("PwOverAll", "chkPwOverAll", "全局预警")},
-    };
+    FieldDecls left = {F::computed("PwACode", "edtPwACode", "预警编号"), F::computed("PwMaker", "edtPwMaker", "制单人"),
+                       F::computed("PwUpDateMen", "edtPwUpDateMen", "修改人"), F::otherList("PwType", "cbbPwType", "预警类别", "预警类别"),
+                       F::date("PwBDate", "dtpPwBDate", "有效日期"), F::text("PwTitle", "edtPwTitle", "预警主题"),
+                       F::otherList("PwDept", "cbbPwDept", "部门资料", "责任部门"), F::otherList("PwDeptMen", "cbbPwDeptMen", "雇员资料", "责任人")};
+    const FieldDecls right = {F::computed("QuoACode", "edtPwQuoACode", "合同编号"), F::computed("PwDate", "edtPwDate", "制单日"),
+                              F::computed("PwUpDate", "edtPwUpDate", "修改日"), F::otherList("PwProcess", "cbbPwProcess", "处理进程", "处理进程"),
+                              F::date("PwEDate", "dtpPwEDate", "至"), F::check("PwFinish", "chkPwFinish", "完成"),
+                              F::check("PwOverAll", "chkPwOverAll", "全局预警")};
+    for (FieldDecl f : right)
+        left << f.inColumn(1);
+    left << F::memo("PwContent", "mmoPwContent").filling().inColumn(2);
+    return left;
 }
-
-FieldDecl TPactWarningPage::contentMemo() { return FieldDecl::memo(QStringLiteral("PwContent"), QStringLiteral("mmoPwContent")); }
 
 namespace {
 TRecordPage::Config config()
@@ -35,8 +35,7 @@ TRecordPage::Config config()
     c.emptyText = QStringLiteral("当前合同中，暂无预警记录");
     c.editRefusal = QStringLiteral("当前合同没有预警记录，不能进行编辑操作。");
     c.unsavedRefusal = QStringLiteral("当前合同尚未保存，请先保存合同再新建预警记录。");
-    c.panel = TPactWarningPage::fieldColumns();
-    c.memo = TPactWarningPage::contentMemo();
+    c.fields = TPactWarningPage::fields();
     c.gridBelow = false;
     return c;
 }

@@ -8,8 +8,7 @@ class TPactWarningPage : public TRecordPage {
     Q_OBJECT
 public:
     explicit TPactWarningPage(QWidget *parent = nullptr);
-    // The warning fields as the page lays them out (the warning window shows
-    // the same), column by column, and the content memo.
-    static QVector<FieldDecls> fieldColumns();
-    static FieldDecl contentMemo();
+    // The warning fields as the page lays them out in two columns with the
+    // content beside them; the warning window shows the same.
+    static FieldDecls fields();
 };

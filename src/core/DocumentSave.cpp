@@ -71,9 +71,9 @@ bool DocumentSave::apply(RecordSet &rs)
     if (failed_ || committed_ || !join(rs))
         return false;
     if (Member *m = member(rs))
-        for (size_t i = 0; i < rs.rows_.size(); ++i)
-            if (rs.rows_[i].alive && rs.rows_[i].state != RecordSet::Unchanged)
-                m->written.push_back(i);
+        for (int i = 0; i < rs.rawCount(); ++i)
+            if (rs.rawAlive(i) && rs.rawState(i) != RecordSet::Unchanged)
+                m->written.push_back(size_t(i));
     QString error;
     if (!rs.applyAllOrNothing(&error))
         return fail(error);
@@ -91,11 +91,11 @@ DocumentSave::Member *DocumentSave::member(const RecordSet &rs)
 QVector<int> DocumentSave::writtenRows(const RecordSet &rs) const
 {
     QVector<int> rows;
-    std::vector<bool> seen(rs.rows_.size(), false);
+    std::vector<bool> seen(size_t(rs.rawCount()), false);
     for (const Member &m : members_)
         if (m.rs == &rs)
             for (size_t i : m.written)
-                if (rs.rows_[i].alive && !seen[i]) {
+                if (rs.rawAlive(int(i)) && !seen[i]) {
                     seen[i] = true;
                     rows << int(i);
                 }
@@ -125,16 +125,16 @@ bool DocumentSave::readBack(RecordSet &rs, const QString &sql, const QString &ke
     }
     // Rows by key: whole-number keys (identities) are matched as numbers,
     // others as text.
-    const bool numeric = rs.fields_[size_t(key)].type == QMetaType::Int;
+    const bool numeric = rs.field(key).type == QMetaType::Int;
     QHash<qlonglong, size_t> rowOfId;
     QHash<QString, size_t> rowOfText;
     if (numeric)
-        rowOfId.reserve(qsizetype(rs.rows_.size()));
+        rowOfId.reserve(qsizetype(rs.rawCount()));
     else
-        rowOfText.reserve(qsizetype(rs.rows_.size()));
-    for (size_t i = 0; i < rs.rows_.size(); ++i)
-        if (rs.rows_[i].alive) {
-            const QVariant &v = rs.cell(rs.rows_[i], key);
+        rowOfText.reserve(qsizetype(rs.rawCount()));
+    for (size_t i = 0; i < size_t(rs.rawCount()); ++i)
+        if (rs.rawAlive(int(i))) {
+            const QVariant &v = rs.rawStored(int(i), key);
             if (v.isNull())
                 continue;
             bool ok = false;
@@ -154,18 +154,14 @@ bool DocumentSave::readBack(RecordSet &rs, const QString &sql, const QString &ke
         const auto it = rowOfText.constFind(k.toString());
         return it == rowOfText.cend() ? -1 : qsizetype(*it);
     };
-    std::vector<char> read(rs.rows_.size(), 0);
+    std::vector<char> read(size_t(rs.rawCount()), 0);
     while (q->next()) {
         const qsizetype at = rowFor(q->value(0));
         if (at < 0)
             continue;
         read[size_t(at)] = 1;
-        RecordSet::Row &r = rs.rows_[size_t(at)];
-        rs.expand(r);
-        for (int j = 1; j < target.size(); ++j) {
-            rs.noteCell(r, target[j]);
-            r.values[target[j]] = q->value(j);
-        }
+        for (int j = 1; j < target.size(); ++j)
+            rs.setRawStored(int(at), target[j], q->value(j), false);
     }
     if (q->lastError().isValid() && q->lastError().type() != QSqlError::NoError)
         return fail(q->lastError().text());
@@ -174,15 +170,10 @@ bool DocumentSave::readBack(RecordSet &rs, const QString &sql, const QString &ke
         if (at < 0 || read[size_t(at)])
             continue;
         read[size_t(at)] = 1;
-        RecordSet::Row &r = rs.rows_[size_t(at)];
-        rs.expand(r);
         for (int j = 1; j < target.size(); ++j)
-            if (!r.values.at(target[j]).isNull()) {
-                rs.noteCell(r, target[j]);
-                r.values[target[j]] = size_t(target[j]) < rs.nulls_.size() ? rs.nulls_[size_t(target[j])] : QVariant();
-            }
+            if (!rs.rawStored(int(at), target[j]).isNull())
+                rs.setRawStored(int(at), target[j], rs.storedNull(target[j]), false);
     }
-    ++rs.generation_;
     return true;
 }
 
@@ -202,19 +193,16 @@ bool DocumentSave::carryIdentity(const RecordSet &parent, RecordSet &child, cons
     const int f = child.fieldIndex(childField);
     if (f < 0)
         return fail(child.objectName() + QStringLiteral(": no field ") + childField);
-    for (RecordSet::Row &r : child.rows_) {
-        const QVariant &v = child.cell(r, f);
-        if (!r.alive || v.isNull() || v.toLongLong() >= 0)
+    for (int i = 0; i < child.rawCount(); ++i) {
+        const QVariant &v = child.rawStored(i, f);
+        if (!child.rawAlive(i) || v.isNull() || v.toLongLong() >= 0)
             continue;
-        const auto it = parent.identities_.constFind(v.toLongLong());
-        if (it == parent.identities_.cend())
+        const std::optional<qlonglong> id = parent.assignedIdentity(v.toLongLong());
+        if (!id)
             return fail(child.table() + QStringLiteral(": 明细引用了未保存的上级记录（") + childField + QLatin1Char('=')
                         + v.toString() + QStringLiteral("）。"));
-        child.markChanged(r);
-        child.noteCell(r, f);
-        r.values[f] = child.toStored(f, *it);
+        child.setRawStored(i, f, child.toStored(f, *id), true);
     }
-    ++child.generation_;
     return true;
 }
 
@@ -226,15 +214,12 @@ bool DocumentSave::carryValue(RecordSet &rs, const QString &field, const QVarian
     if (f < 0)
         return fail(rs.objectName() + QStringLiteral(": no field ") + field);
     const QVariant old = rs.toStored(f, from), now = rs.toStored(f, to);
-    for (RecordSet::Row &r : rs.rows_) {
-        const QVariant &v = rs.cell(r, f);
-        if (!r.alive || v.isNull() != old.isNull() || v != old)
+    for (int i = 0; i < rs.rawCount(); ++i) {
+        const QVariant &v = rs.rawStored(i, f);
+        if (!rs.rawAlive(i) || v.isNull() != old.isNull() || v != old)
             continue;
-        rs.markChanged(r);
-        rs.noteCell(r, f);
-        r.values[f] = now;
+        rs.setRawStored(i, f, now, true);
     }
-    ++rs.generation_;
     return true;
 }
 
@@ -248,14 +233,8 @@ bool DocumentSave::commit()
     db_.saving_ = false;
     committed_ = true;
     // Grids show the identities the engine gave.
-    for (const Member &m : members_) {
-        RecordSet &rs = *m.rs;
-        rs.endUndo();
-        rs.identityFilled_ = false;
-        ++rs.generation_;
-        emit rs.beforeReset();
-        emit rs.afterReset();
-    }
+    for (const Member &m : members_)
+        m.rs->settleSave();
     members_.clear();
     return true;
 }

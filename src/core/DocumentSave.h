@@ -67,7 +67,7 @@ public:
 private:
     struct Member {
         RecordSet *rs;
-        std::vector<size_t> written;  // rows_ indices sent by apply()
+        std::vector<size_t> written;  // raw rows sent by apply()
     };
     Member *member(const RecordSet &rs);
     bool join(RecordSet &rs);

@@ -15,8 +15,6 @@
 #include <optional>
 #include <vector>
 
-class DocumentSave;
-
 class RecordSet : public QObject {
     Q_OBJECT
 public:
@@ -114,6 +112,34 @@ public:
     int apply();
     const QVector<ApplyError> &applyErrors() const { return applyErrors_; }
 
+    // A save that spans several sets in one transaction (DocumentSave) works
+    // through these. From beginUndo() on, the set keeps what its changes
+    // replace; undoAll() puts back the rows, change log and identities as they
+    // were then, settleSave() keeps the changes (a committed save).
+    void beginUndo();
+    void undoAll();
+    void settleSave();
+    // Sends every pending change inside the caller's transaction and settles it;
+    // the first rejected row stops it with false (the caller rolls back).
+    bool applyAllOrNothing(QString *error);
+    // A value in the form the rows keep it (what the engine returns).
+    QVariant toStored(int field, const QVariant &v) const;
+    // The null a field holds in that form.
+    QVariant storedNull(int field) const { return size_t(field) < nulls_.size() ? nulls_[size_t(field)] : QVariant(); }
+    RowState rawState(int rawRow) const { return rows_[size_t(rawRow)].state; }
+    const QVariant &rawStored(int rawRow, int field) const { return cell(rows_[size_t(rawRow)], field); }
+    // Puts a value in kept form into a row by position, noted in the undo log,
+    // without signals. A row taking a value the database gave it keeps its
+    // state; otherwise (markChanged) an unchanged row becomes Modified.
+    void setRawStored(int rawRow, int field, const QVariant &stored, bool markChanged);
+    // The identity the last apply gave the row inserted with a provisional
+    // (negative) key, if it did.
+    std::optional<qlonglong> assignedIdentity(qlonglong provisional) const
+    {
+        const auto it = identities_.constFind(provisional);
+        return it == identities_.cend() ? std::nullopt : std::optional<qlonglong>(*it);
+    }
+
     // Filtering and order. One field filter at a time: rows whose field's
     // text starts with prefix, or (setKeyFilter) whose field holds the whole
     // number key, a null key showing none.
@@ -122,6 +148,11 @@ public:
     // A second filter by position among all rows (for grids that keep their
     // own per-row caches, see rawCount()); both must accept a row.
     void setRowFilter(std::function<bool(int rawRow)> accept);
+    // Rows appended pass the filters too (by default they always show). For a
+    // set showing the rows of one owner at a time, where new rows of other
+    // owners stay hidden.
+    void setFilterNewRows(bool on) { filterNewRows_ = on; }
+    bool filterNewRows() const { return filterNewRows_; }
     void clearFilter();
     bool isFiltered() const { return prefixField_ >= 0 || keyField_ >= 0 || bool(rowFilter_); }
     struct SortKey { int field; Qt::SortOrder order; };
@@ -153,7 +184,6 @@ signals:
     void valueChanged(int row, int field);
 
 private:
-    friend class DocumentSave;
     // A loaded row keeps only the values that are not its field's plain null,
     // placed by a shape shared with the rows of the same null pattern; a row
     // that is changed or appended holds every field (shape -1).
@@ -209,9 +239,7 @@ private:
         std::unique_ptr<Snapshot> whole;
         size_t cellsAtWhole = 0, statesAtWhole = 0;
     };
-    void beginUndo();
     void endUndo() { undo_.reset(); }
-    void undoAll();
     void keepWhole();
     // Before a value of a row of rows_ is replaced, or its state changes.
     void noteCell(const Row &r, int field) const
@@ -224,14 +252,10 @@ private:
         if (undo_)
             undo_->states.push_back({size_t(&r - rows_.data()), r.state, moveOriginal ? std::move(r.original) : r.original});
     }
-    // Sends every pending change inside the caller's transaction and settles it;
-    // the first rejected row stops it with false (the caller rolls back).
-    bool applyAllOrNothing(QString *error);
     // Indices into rows_ and deleted_ in sending order: deletes, updates, inserts.
     struct Pending { bool isDelete; size_t index; };
     std::vector<Pending> pendingOrder() const;
     bool isProvisionalIdentity(int field, const QVariant &v) const;
-    QVariant toStored(int field, const QVariant &v) const;
     QVariant fromEngine(int field, const QVariant &v) const;
     void rebuildView(bool keepCurrent);
     void setFieldFilter(int prefixField, const QString &prefix, int keyField, const QVariant &key);
@@ -259,6 +283,7 @@ private:
     QVector<ApplyError> applyErrors_;
     int cur_ = -1;
     int pinned_ = 0;
+    bool filterNewRows_ = false;
     bool identityFilled_ = false;
     bool sqliteDates_ = false;
     QHash<qlonglong, qlonglong> identities_;  // provisional -> assigned, by the last apply

@@ -4,7 +4,7 @@
 #include "core/Database.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
-#include "core/PartnerLookup.h"
+#include "shell/PartnerBox.h"
 #include "core/SqlLit.h"
 #include "quotation/ChooseClientOrSupplierFrm.h"
 #include "reports/PrintMenu.h"
@@ -26,6 +26,8 @@ FieldDecls fields()
     using F = FieldDecl;
     const QString staff = QStringLiteral("雇员资料");
     FieldDecls d{
+        F::radio(QStringLiteral("POrR"), QStringLiteral("grpPOrR"), {kPay, kReceive}, QStringLiteral("收付"))
+            .buttons({QStringLiteral("付"), QStringLiteral("收")}, {QStringLiteral("rbPay"), QStringLiteral("rbReceive")}),
         F::text(QStringLiteral("PrCode"), QStringLiteral("edtPrCode"), QStringLiteral("登记编码")),
         F::partner(QStringLiteral("PrComp"), QStringLiteral("cbbPrComp"), QStringLiteral("往来单位")).isRequired(),
         F::otherList(QStringLiteral("PrType"), QStringLiteral("cbbPrType"), QStringLiteral("收支类型"), QStringLiteral("登记类别")).isRequired(),
@@ -55,7 +57,7 @@ FieldDecls fields()
         F::text(QStringLiteral("PrMaker"), QStringLiteral("edtPrMaker"), QStringLiteral("制单人")).inColumn(3),
         F::text(QStringLiteral("PrAuditor"), QStringLiteral("edtPrAuditor"), QStringLiteral("审核人")).inColumn(3),
         F::date(QStringLiteral("PrAuditDate"), QStringLiteral("edtPrAuditDate"), QStringLiteral("审核日期")).inColumn(3),
-        F::dateTime(QStringLiteral("PrClosedDate"), QStringLiteral("edtPrClosedDate"), QStringLiteral("结案日期")).inColumn(3),
+        F::dateTime(QStringLiteral("PrClosedDate"), QStringLiteral("edtPrClosedDate"), QStringLiteral("结案日期")).isReadOnly().inColumn(3),
         F::memo(QStringLiteral("PrRemark"), QStringLiteral("memPrRemark"), QStringLiteral("备　　注")),
     };
     // The lists only offer values: any text may be kept.
@@ -125,7 +127,6 @@ TDocWindow::Config TfrmPayAndRec::declaration()
                     QStringLiteral("PrCoinSign"),     QStringLiteral("PrBankName"),    QStringLiteral("PrBankAccount"),
                     QStringLiteral("PrBankNo"),       QStringLiteral("PrApproveLeader"), QStringLiteral("PrDeptHead"),
                     QStringLiteral("PrCEO"),          QStringLiteral("PrBookkeeper"),  QStringLiteral("PrCashier")};
-    c.requiredFields = {QStringLiteral("PrComp"), QStringLiteral("PrType"), QStringLiteral("PrResponsiDept")};
     c.requiredMessage = QStringLiteral("登记类型、往来单位、所属部门为必填项目！");
     const QString code = QStringLiteral("O03Y03A2B");
     c.codes.newCode = code + QStringLiteral("01");
@@ -153,24 +154,6 @@ TDocWindow::Config TfrmPayAndRec::declaration()
 TfrmPayAndRec::TfrmPayAndRec(QWidget *parent) : TDocWindow(declaration(), parent)
 {
     setObjectName(QStringLiteral("frmPayAndRec"));
-    // The direction: two radios over POrR.
-    auto *box = new QGroupBox(QStringLiteral("收付"), header_);
-    box->setObjectName(QStringLiteral("grpPOrR"));
-    rbPay_ = new QRadioButton(QStringLiteral("付"), box);
-    rbPay_->setObjectName(QStringLiteral("rbPay"));
-    rbReceive_ = new QRadioButton(QStringLiteral("收"), box);
-    rbReceive_->setObjectName(QStringLiteral("rbReceive"));
-    auto *h = new QHBoxLayout(box);
-    h->addWidget(rbPay_);
-    h->addWidget(rbReceive_);
-    h->addStretch(1);
-    if (auto *outer = qobject_cast<QBoxLayout *>(header_->layout()))
-        outer->insertWidget(0, box);
-    connect(rbPay_, &QRadioButton::clicked, this, [this] { setDirection(kPay); });
-    connect(rbReceive_, &QRadioButton::clicked, this, [this] { setDirection(kReceive); });
-    connect(cds_, &RecordSet::afterScroll, this, &TfrmPayAndRec::showDirection);
-    connect(cds_, &RecordSet::afterReset, this, &TfrmPayAndRec::showDirection);
-
     // The summary lines below the header, 增行/删行 on the toolbar.
     auto *lines = new TDocLines(summaryLinesConfig(), cds_, this, this);
     addLines(lines);
@@ -198,16 +181,12 @@ TfrmPayAndRec::TfrmPayAndRec(QWidget *parent) : TDocWindow(declaration(), parent
             cds_->setValue(QStringLiteral("PrBankNo"), dropDownValue(v, QStringLiteral("BaBankNo")).toString());
             binder_->refresh();
         });
-    // The pickers, the direction and the read-only program fields follow the state.
+    // The pickers follow the state.
     connect(this, &TDocWindow::editStateChanged, this, [this](bool edit) {
         for (DropDownButton *b : {clientPicker_, bankPicker_})
             if (b)
                 b->setAvailable(edit);
-        rbPay_->setEnabled(edit);
-        rbReceive_->setEnabled(edit);
     });
-    if (QWidget *closed = form_->control(QStringLiteral("PrClosedDate")))
-        binder_->setAlwaysReadOnly(closed);
 
     // The voucher prints the current registration alone, with its lines.
     auto current = [this] { return cds_->isEmpty() ? QString() : text(QStringLiteral("PrCode")); };
@@ -223,10 +202,8 @@ void TfrmPayAndRec::showEvent(QShowEvent *e)
 {
     const bool first = !shown_;
     TDocWindow::showEvent(e);
-    if (first) {
+    if (first)
         fillSummaryList();
-        showDirection();
-    }
 }
 
 void TfrmPayAndRec::fillSummaryList()
@@ -248,58 +225,19 @@ void TfrmPayAndRec::fillSummaryList()
         l->grid()->setPickList(QStringLiteral("PrsSummary"), items, rows);
 }
 
-void TfrmPayAndRec::presetNew() { cds_->setValue(QStringLiteral("POrR"), kPay); showDirection(); }
-
-void TfrmPayAndRec::showDirection()
-{
-    const bool receive = !cds_->isEmpty() && text(QStringLiteral("POrR")) == kReceive;
-    const bool pay = !cds_->isEmpty() && text(QStringLiteral("POrR")) == kPay;
-    // Neither is checked for a value that is neither.
-    for (QRadioButton *b : {rbPay_, rbReceive_})
-        b->setAutoExclusive(false);
-    rbPay_->setChecked(pay);
-    rbReceive_->setChecked(receive);
-    for (QRadioButton *b : {rbPay_, rbReceive_})
-        b->setAutoExclusive(true);
-}
-
-void TfrmPayAndRec::setDirection(const QString &value)
-{
-    if (!edit_ || cds_->isEmpty()) {
-        showDirection();
-        return;
-    }
-    cds_->setValue(QStringLiteral("POrR"), value);
-    showDirection();
-}
+void TfrmPayAndRec::presetNew() { cds_->setValue(QStringLiteral("POrR"), kPay); }
 
 void TfrmPayAndRec::cbbPrCompChange(const QString &typed)
 {
-    if (!edit_ || lookingUp_ || !cbbPrComp_)
+    if (!edit_ || !cbbPrComp_)
         return;
-    lookingUp_ = true;
-    RecordSet found;
-    if (!PartnerLookup::find(typed, found, QStringLiteral("ClientName,ClientBank,ClientZh"))) {
-        lookingUp_ = false;
-        return;
-    }
-    QLineEdit *line = cbbPrComp_->lineEdit();
-    if (found.rowCount() == 1) {
-        found.first();
+    auto take = [this](const RecordSet &found) {
         const QString name = found.text(QStringLiteral("ClientName"));
         cds_->setValue(QStringLiteral("PrComp"), name);
         cds_->setValue(QStringLiteral("PrBankName"), found.text(QStringLiteral("ClientBank")));
         cds_->setValue(QStringLiteral("PrBankAccount"), name);
         cds_->setValue(QStringLiteral("PrBankNo"), found.text(QStringLiteral("ClientZh")));
         binder_->refresh();
-    } else {
-        const int cursor = line->cursorPosition();
-        QSignalBlocker block(cbbPrComp_);
-        cbbPrComp_->clear();
-        for (int r = 0; r < found.rowCount(); ++r)
-            cbbPrComp_->addItem(found.value(r, QStringLiteral("ClientName")).toString());
-        cbbPrComp_->setEditText(typed);
-        line->setCursorPosition(cursor);
-    }
-    lookingUp_ = false;
+    };
+    PartnerBox::lookUp(cbbPrComp_, typed, take, QStringLiteral("ClientName,ClientBank,ClientZh"));
 }

@@ -5,7 +5,6 @@
 
 class DropDownButton;
 class QComboBox;
-class QRadioButton;
 
 class TfrmPayAndRec : public TDocWindow {
     Q_OBJECT
@@ -27,13 +26,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    void showDirection();
-    void setDirection(const QString &value);
-
     QComboBox *cbbPrComp_ = nullptr;
-    QRadioButton *rbPay_ = nullptr;
-    QRadioButton *rbReceive_ = nullptr;
     DropDownButton *clientPicker_ = nullptr;
     DropDownButton *bankPicker_ = nullptr;
-    bool lookingUp_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Fr3MngFrm.h"
 
+#include "widgets/FileChooser.h"
+
 #include "shell/EditSession.h"
 
 #include "GridStyle.h"
@@ -12,7 +14,6 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -27,19 +28,6 @@
 namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 }  // namespace
-
-std::function<QString(QWidget *)> &TfrmFr3Mng::chooseFile()
-{
-    static std::function<QString(QWidget *)> f = [](QWidget *parent) {
-        QFileDialog dlg(parent, S("导入报表文件"), QString(), S("fr3 报表文件(*.fr3)"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        dlg.setDefaultSuffix(QStringLiteral("fr3"));
-        if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return QString();
-        return dlg.selectedFiles().first();
-    };
-    return f;
-}
 
 TfrmFr3Mng::TfrmFr3Mng(QWidget *parent) : QWidget(parent)
 {
@@ -250,7 +238,11 @@ void TfrmFr3Mng::btnFr3FileClick()
     // Only while a template is being edited (新建 disabled).
     if (!edit_ || cdsPrints_->isEmpty())
         return;
-    const QString path = chooseFile() ? chooseFile()(this) : QString();
+    FileChooser::Request r;
+    r.caption = S("导入报表文件");
+    r.filter = S("fr3 报表文件(*.fr3)");
+    r.suffix = QStringLiteral("fr3");
+    const QString path = FileChooser::open(this, r);
     if (path.isEmpty())
         return;
     QFile f(path);

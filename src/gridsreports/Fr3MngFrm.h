@@ -22,8 +22,6 @@ class TfrmFr3Mng : public QWidget {
 public:
     explicit TfrmFr3Mng(QWidget *parent = nullptr);
 
-    // The file dialog of "..." (tests replace it); returns the chosen path.
-    static std::function<QString(QWidget *parent)> &chooseFile();
 
     RecordSet *cdsPrint() const { return cdsPrint_; }
     RecordSet *cdsPrints() const { return cdsPrints_; }

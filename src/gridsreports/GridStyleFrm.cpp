@@ -104,11 +104,8 @@ TfrmGridStyle::TfrmGridStyle(QWidget *parent) : QWidget(parent)
                    cmd("btnAdmin", "后台 &A", &TfrmGridStyle::btnAdminClick, true, false),
                    cmd("btnHelp", "帮助 &H", &TfrmGridStyle::btnHelpClick, true, true),
                    cmd("btnClose", "关闭 &C", &TfrmGridStyle::btnCloseClick, true, true)});
-    for (QAction *a : bar_->actions()) {
-        const QString n = bar_->widgetForAction(a) ? bar_->widgetForAction(a)->objectName() : QString();
-        if (n == QLatin1String("btnNew") || n == QLatin1String("btnPreview") || n == QLatin1String("btnAdmin"))
-            a->setVisible(false);
-    }
+    for (const char *name : {"btnNew", "btnPreview", "btnAdmin"})
+        bar_->setButtonVisible(QLatin1String(name), false);
 
     cdsDicGrid_ = new RecordSet(this, QStringLiteral("cdsDicGrid"));
     // While a layout is edited it stays the chosen one; leaving asks first.
@@ -567,19 +564,14 @@ void TfrmGridStyle::FormKeyDown(QKeyEvent *e)
 {
     if (e->key() != Qt::Key_F12)
         return;
-    QAction *admin = nullptr;
-    for (QAction *a : bar_->actions())
-        if (bar_->widgetForAction(a) == bar_->button(QStringLiteral("btnAdmin")))
-            admin = a;
-    if (!admin)
-        return;
-    if (!admin->isVisible()) {
-        admin->setVisible(true);
+    const QString admin = QStringLiteral("btnAdmin");
+    if (!bar_->isButtonVisible(admin)) {
+        bar_->setButtonVisible(admin, true);
         return;
     }
     if (!session_->leave())
         return;
-    admin->setVisible(false);
+    bar_->setButtonVisible(admin, false);
     loadGridList(false);
     if (gridId_ >= 0) {
         loadColumns();

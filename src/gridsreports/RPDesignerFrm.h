@@ -46,10 +46,6 @@ public:
     TfrmRPDesigner(const DataSources &sources, QWidget *parent = nullptr);
     ~TfrmRPDesigner() override;
 
-    // File dialogs (tests replace them); an empty answer cancels.
-    static std::function<QString(QWidget *parent)> &openFileName();
-    static std::function<QString(QWidget *parent, const QString &suggested)> &saveFileName();
-
     // Data sets offered in the data tree and used by the preview, besides the
     // global ones (the company profile, the operator).
     void addDataSources(const DataSources &sources);

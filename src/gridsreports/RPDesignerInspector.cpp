@@ -1,5 +1,7 @@
 #include "RPDesignerInspector.h"
 
+#include "widgets/FileChooser.h"
+
 #include "RPDesignerDefs.h"
 #include "RPDesignerDoc.h"
 #include "RPDesignerProps.h"
@@ -10,7 +12,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
@@ -26,18 +27,6 @@ namespace RPDesigner {
 
 namespace {
 constexpr int KindRole = Qt::UserRole + 1;
-}
-
-std::function<QString(QWidget *)> &Inspector::pictureFileName()
-{
-    static std::function<QString(QWidget *)> f = [](QWidget *parent) {
-        QFileDialog dlg(parent, S("选择图片"), QString(), S("图片文件(*.png *.jpg *.jpeg *.bmp *.gif);;所有文件(*)"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return QString();
-        return dlg.selectedFiles().first();
-    };
-    return f;
 }
 
 Inspector::Inspector(DesignDoc *doc, QWidget *parent) : QTableWidget(parent), doc_(doc)
@@ -304,7 +293,7 @@ void Inspector::pick(int row)
             return true;
         });
     } else if (kind == Prop::Picture) {
-        const QString path = pictureFileName() ? pictureFileName()(this) : QString();
+        const QString path = FileChooser::open(this, S("选择图片"), S("图片文件(*.png *.jpg *.jpeg *.bmp *.gif);;所有文件(*)"));
         if (path.isEmpty())
             return;
         QFile file(path);

@@ -29,8 +29,6 @@ public:
     void fill();
     void refill();
 
-    // The picture file chooser (tests replace it); an empty answer cancels.
-    static std::function<QString(QWidget *parent)> &pictureFileName();
 
 private:
     void edited(int row);

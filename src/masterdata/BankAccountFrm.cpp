@@ -3,8 +3,6 @@
 #include "OtherFrm.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QLineEdit>
 
 namespace {
 const char *const kKindList = "账户类别";
@@ -18,6 +16,12 @@ TDictDialog::Config bankConfig()
     c.codes.editCode = QStringLiteral("S02M04B02");
     c.codes.delCode = QStringLiteral("S02M04B03");
     c.backToBrowseOnDelete = true;
+    // Only the kinds of the list can be chosen.
+    using F = FieldDecl;
+    c.fields = {F::text(QStringLiteral("BaBankNo"), QStringLiteral("edtBaBankNo"), QStringLiteral("账号")),
+                F::text(QStringLiteral("BaBankAccount"), QStringLiteral("edtBaBankAccount"), QStringLiteral("账户")),
+                F::text(QStringLiteral("BaBankName"), QStringLiteral("edtBaBankName"), QStringLiteral("银行")),
+                F::otherList(QStringLiteral("BaType"), QStringLiteral("cbbBaType"), QString::fromUtf8(kKindList), QStringLiteral("类别"))};
     return c;
 }
 
@@ -36,26 +40,6 @@ TfrmBankAccount::TfrmBankAccount(QWidget *parent) : TDictDialog(bankConfig(), pa
     setObjectName(QStringLiteral("frmBankAccount"));
     setWindowTitle(QStringLiteral("银行账号管理"));
     resize(560, 420);
-    auto *form = new QFormLayout(fields());
-    auto *edtBaBankNo = new QLineEdit(fields());
-    edtBaBankNo->setObjectName(QStringLiteral("edtBaBankNo"));
-    edtBaBankAccount_ = new QLineEdit(fields());
-    edtBaBankAccount_->setObjectName(QStringLiteral("edtBaBankAccount"));
-    auto *edtBaBankName = new QLineEdit(fields());
-    edtBaBankName->setObjectName(QStringLiteral("edtBaBankName"));
-    // Only the kinds of the list can be chosen.
-    cbbBaType_ = new QComboBox(fields());
-    cbbBaType_->setObjectName(QStringLiteral("cbbBaType"));
-    cbbBaType_->setEditable(false);
-    form->addRow(QStringLiteral("账号："), edtBaBankNo);
-    form->addRow(QStringLiteral("账户："), edtBaBankAccount_);
-    form->addRow(QStringLiteral("银行："), edtBaBankName);
-    form->addRow(QStringLiteral("类别："), cbbBaType_);
-    binder()->bindText(edtBaBankNo, QStringLiteral("BaBankNo"));
-    binder()->bindText(edtBaBankAccount_, QStringLiteral("BaBankAccount"));
-    binder()->bindText(edtBaBankName, QStringLiteral("BaBankName"));
-    binder()->bindCombo(cbbBaType_, QStringLiteral("BaType"));
-    RefillOnFocus(cbbBaType_, [](QComboBox *c) { FillOtherList(QString::fromUtf8(kKindList), false, c); });
     grid()->setColumns({column("BaType", "类别", 110), column("BaBankAccount", "账户", 140), column("BaBankName", "银行", 150),
                         column("BaBankNo", "账号", 160)});
 
@@ -67,8 +51,10 @@ TfrmBankAccount::TfrmBankAccount(QWidget *parent) : TDictDialog(bankConfig(), pa
 void TfrmBankAccount::afterNew()
 {
     // Filled before the first focus so that a new row can pick a kind at once.
-    FillOtherList(QString::fromUtf8(kKindList), false, cbbBaType_);
-    edtBaBankAccount_->setFocus();
+    if (auto *kinds = qobject_cast<QComboBox *>(form()->control(QStringLiteral("BaType"))))
+        FillOtherList(QString::fromUtf8(kKindList), false, kinds);
+    if (QWidget *account = form()->control(QStringLiteral("BaBankAccount")))
+        account->setFocus();
 }
 
 void TfrmBankAccount::btnTypeClick()

@@ -2,8 +2,6 @@
 // The firm's bank accounts: kind, holder, bank and account number.
 #include "shell/EditWindows.h"
 
-class QComboBox;
-class QLineEdit;
 
 class TfrmBankAccount : public TDictDialog {
     Q_OBJECT
@@ -13,8 +11,4 @@ public:
 
 protected:
     void afterNew() override;
-
-private:
-    QLineEdit *edtBaBankAccount_;
-    QComboBox *cbbBaType_;
 };

@@ -5,29 +5,17 @@
 #include "core/RecordSet.h"
 #include "core/Schema.h"
 #include "shell/DM.h"
+#include "shell/FieldForm.h"
 #include "widgets/Bindings.h"
+#include "widgets/PictureBox.h"
 
 #include <QAction>
-#include <QEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
-// The text columns in the order of the update statement.
-const char *const kUpdateOrder[] = {"CoCnName",      "CoEnName",      "CoCnCorporate", "CoCnAbridge", "CoEnCorporate", "CoEnAbridge",
-                                    "CoCnContact",   "CoCnPhone",     "CoEnContact",   "CoEnPhone",   "CoCnAddress",   "CoEnAddress",
-                                    "CoZip",         "CoTel",         "CoFax",         "CoEmail",     "CoHomePage",    "CoTax",
-                                    "CoBankName",    "CoBankAccount", "CoBankAddress", "CoBankSWIFTCode"};
-
 // Chinese and English pairs, left and right.
 const struct {
     const char *left, *leftCaption, *right, *rightCaption;
@@ -45,27 +33,24 @@ const struct {
     {"CoBankAddress", "企业银行地址", "CoBankSWIFTCode", "银行国际代码"},
 };
 
-std::function<QString(QWidget *)> &fileChooser()
-{
-    static std::function<QString(QWidget *)> chooser;
-    return chooser;
-}
-
-QString chooseFile(QWidget *parent)
-{
-    if (fileChooser())
-        return fileChooser()(parent);
-    QFileDialog dlg(parent, QStringLiteral("选择图片"));
-    dlg.setNameFilter(QStringLiteral("图片(*.bmp)"));
-    dlg.setDefaultSuffix(QStringLiteral("bmp"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
-}
-
 QString logoField(bool english) { return english ? QStringLiteral("CnEnLogo") : QStringLiteral("CnCnLogo"); }
-}  // namespace
 
-void TfrmCompany::setFileChooser(std::function<QString(QWidget *)> chooser) { fileChooser() = std::move(chooser); }
+FieldDecls companyFields()
+{
+    using F = FieldDecl;
+    const QString base = QStringLiteral("基本信息");
+    FieldDecls f;
+    for (const auto &p : kPairs) {
+        f << F::text(QLatin1String(p.left), QStringLiteral("edt") + QLatin1String(p.left), QString::fromUtf8(p.leftCaption)).onPage(base);
+        f << F::text(QLatin1String(p.right), QStringLiteral("edt") + QLatin1String(p.right), QString::fromUtf8(p.rightCaption))
+                 .onPage(base)
+                 .inColumn(1);
+    }
+    f << F::picture(logoField(false), QStringLiteral("imgCnLogo")).filtered(QStringLiteral("图片(*.bmp)")).filling().onPage(QStringLiteral("中文Logo"));
+    f << F::picture(logoField(true), QStringLiteral("imgEnLogo")).filtered(QStringLiteral("图片(*.bmp)")).filling().onPage(QStringLiteral("英文Logo"));
+    return f;
+}
+}  // namespace
 
 TfrmCompany::TfrmCompany(QWidget *parent) : QDialog(parent)
 {
@@ -78,53 +63,29 @@ TfrmCompany::TfrmCompany(QWidget *parent) : QDialog(parent)
     cdsComp_->setKeyFields({QStringLiteral("CompID")});
     binder_ = new DataBinder(cdsComp_, this);
 
-    pgcCompany_ = new QTabWidget(this);
-    pgcCompany_->setObjectName(QStringLiteral("pgcCompany"));
-    auto *base = new QWidget;
-    base->setObjectName(QStringLiteral("tsBase"));
-    auto *grid = new QGridLayout(base);
-    int row = 0;
-    for (const auto &p : kPairs) {
-        const QString fields[2] = {QLatin1String(p.left), QLatin1String(p.right)};
-        const QString captions[2] = {QString::fromUtf8(p.leftCaption), QString::fromUtf8(p.rightCaption)};
-        for (int side = 0; side < 2; ++side) {
-            auto *e = new QLineEdit(base);
-            e->setObjectName(QStringLiteral("edt") + fields[side]);
-            auto *l = new QLabel(captions[side] + QStringLiteral("："), base);
-            l->setBuddy(e);
-            grid->addWidget(l, row, side * 2, Qt::AlignRight);
-            grid->addWidget(e, row, side * 2 + 1);
-            binder_->bindText(e, fields[side]);
-        }
-        ++row;
-    }
-    grid->setRowStretch(row, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    pgcCompany_->addTab(base, QStringLiteral("基本信息"));
-
-    auto makeLogoPage = [this](bool english) {
-        auto *page = new QWidget;
-        page->setObjectName(english ? QStringLiteral("tsEnLogo") : QStringLiteral("tsCnLogo"));
-        auto *img = new QLabel(page);
-        img->setObjectName(english ? QStringLiteral("imgEnLogo") : QStringLiteral("imgCnLogo"));
-        img->setAlignment(Qt::AlignCenter);
+    auto *body = new QWidget(this);
+    form_ = new FieldForm(binder_, cdsComp_, QStringLiteral("DicComp"), this);
+    FieldPages pages;
+    pages.name = QStringLiteral("pgcCompany");
+    pages.pages = {{QStringLiteral("基本信息"), QStringLiteral("tsBase")},
+                   {QStringLiteral("中文Logo"), QStringLiteral("tsCnLogo")},
+                   {QStringLiteral("英文Logo"), QStringLiteral("tsEnLogo")}};
+    form_->build(body, companyFields(), pages);
+    for (bool english : {false, true}) {
+        PictureBox *img = logo(english);
         img->setMinimumSize(200, 120);
-        img->setFrameShape(QFrame::StyledPanel);
-        img->setToolTip(QStringLiteral("双击选择图片"));
-        img->installEventFilter(this);
-        img->setContextMenuPolicy(Qt::ActionsContextMenu);
+        // The picture is stored at once; deleting it asks first, as it is
+        // gone from every report at once.
+        img->clearAction()->setVisible(false);
         auto *del = new QAction(english ? QStringLiteral("删除英文Logo") : QStringLiteral("删除中文Logo"), img);
         del->setObjectName(english ? QStringLiteral("mniDelEnLogo") : QStringLiteral("mniDelCnLogo"));
         img->addAction(del);
         connect(del, &QAction::triggered, this, [this, english] { deleteLogo(english); });
-        auto *v = new QVBoxLayout(page);
-        v->addWidget(img, 1);
-        pgcCompany_->addTab(page, english ? QStringLiteral("英文Logo") : QStringLiteral("中文Logo"));
-        return img;
-    };
-    imgCnLogo_ = makeLogoPage(false);
-    imgEnLogo_ = makeLogoPage(true);
+        connect(img, &PictureBox::changed, this, [this, english](const QVariant &v) {
+            if (!v.isNull())
+                storeLogo(english, v.toByteArray());
+        });
+    }
 
     auto *note = new QLabel(QStringLiteral("企业资料的内容可以在任何的报表设计中被引用"), this);
     note->setObjectName(QStringLiteral("lblNote"));
@@ -136,9 +97,11 @@ TfrmCompany::TfrmCompany(QWidget *parent) : QDialog(parent)
     bottom->addWidget(note, 1);
     bottom->addWidget(btnOK_);
     auto *v = new QVBoxLayout(this);
-    v->addWidget(pgcCompany_, 1);
+    v->addWidget(body, 1);
     v->addLayout(bottom);
 }
+
+PictureBox *TfrmCompany::logo(bool english) const { return qobject_cast<PictureBox *>(form_->control(logoField(english))); }
 
 bool TfrmCompany::readProfile()
 {
@@ -157,25 +120,7 @@ bool TfrmCompany::readProfile()
     }
     cdsComp_->first();
     binder_->refresh();
-    showLogos();
     return true;
-}
-
-void TfrmCompany::showLogos()
-{
-    for (bool english : {false, true}) {
-        QLabel *img = logo(english);
-        QPixmap pm;
-        const QByteArray bytes = cdsComp_->value(logoField(english)).toByteArray();
-        if (!bytes.isEmpty() && pm.loadFromData(bytes)) {
-            img->setPixmap(pm.scaled(img->size().expandedTo(QSize(200, 120)), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            img->setProperty("hasLogo", true);
-        } else {
-            img->clear();
-            img->setText(QStringLiteral("双击选择图片"));
-            img->setProperty("hasLogo", false);
-        }
-    }
 }
 
 void TfrmCompany::showEvent(QShowEvent *e)
@@ -204,13 +149,16 @@ void TfrmCompany::btnOKClick()
     if (!cdsComp_->isOpen() && !readProfile())
         return;
     binder_->post();
+    // Every text field; the logos were stored when they were chosen.
     QString sql = QStringLiteral("Update DicComp set ");
     bool first = true;
-    for (const char *f : kUpdateOrder) {
+    for (const FieldDecl &f : form_->decls()) {
+        if (f.kind != FieldDecl::Text)
+            continue;
         if (!first)
             sql += QLatin1Char(',');
         first = false;
-        sql += QLatin1String(f) + QLatin1Char('=') + Sql::quoted(cdsComp_->text(QLatin1String(f)));
+        sql += f.column + QLatin1Char('=') + Sql::quoted(cdsComp_->text(f.column));
     }
     sql += QStringLiteral(" where CompID=") + Sql::number(cdsComp_->value(QStringLiteral("CompID")).toLongLong());
     if (!db().exec(sql)) {
@@ -226,15 +174,15 @@ bool TfrmCompany::loadLogo(bool english, const QString &file)
 {
     if (!cdsComp_->isOpen() && !readProfile())
         return false;
-    QFile f(file);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    QPixmap check;
-    if (bytes.isEmpty() || !check.loadFromData(bytes)) {
-        Msg::info(QStringLiteral("无法读取图片文件“%1”。").arg(file));
-        return false;
-    }
+    logoStored_ = false;
+    logo(english)->take(file);
+    return logoStored_;
+}
+
+void TfrmCompany::storeLogo(bool english, const QByteArray &bytes)
+{
+    if (!cdsComp_->isOpen() && !readProfile())
+        return;
     // Only the picture is written here; typed texts wait for 确定.
     RecordSet pic(nullptr, QStringLiteral("cdsCompLogo"));
     pic.setTable(QStringLiteral("DicComp"));
@@ -243,17 +191,16 @@ bool TfrmCompany::loadLogo(bool english, const QString &file)
                   + Sql::number(cdsComp_->value(QStringLiteral("CompID")).toLongLong()))
         || pic.isEmpty()) {
         Msg::dbError(pic.lastError());
-        return false;
+        return;
     }
     pic.setValue(logoField(english), bytes);
     if (pic.apply() != 0) {
         Msg::dbError(pic.applyErrors().isEmpty() ? db().lastError() : pic.applyErrors().first().error);
-        return false;
+        return;
     }
     cdsComp_->setValue(logoField(english), bytes);
-    showLogos();
     rereadDataModule();
-    return true;
+    logoStored_ = true;
 }
 
 void TfrmCompany::deleteLogo(bool english)
@@ -265,18 +212,5 @@ void TfrmCompany::deleteLogo(bool english)
         return;
     }
     cdsComp_->setValue(logoField(english), QVariant());
-    showLogos();
     rereadDataModule();
-}
-
-bool TfrmCompany::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::MouseButtonDblClick && (o == imgCnLogo_ || o == imgEnLogo_)) {
-        const bool english = o == imgEnLogo_;
-        const QString file = chooseFile(this);
-        if (!file.isEmpty())
-            loadLogo(english, file);
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
 }

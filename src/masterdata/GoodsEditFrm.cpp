@@ -93,8 +93,13 @@ FieldDecls goodsFields()
     const struct {
         const char *column, *caption;
     } attachments[] = {{"GFilePath01", "本地附件1"}, {"GFilePath02", "本地附件2"}, {"GFileName01", "数据附件1"}, {"GFileName02", "数据附件2"}};
-    for (const auto &a : attachments)
-        f << FieldDecl::text(QLatin1String(a.column), QStringLiteral("edt") + QLatin1String(a.column), S(a.caption)).onPage(S("附件"));
+    for (const auto &a : attachments) {
+        FieldDecl d = FieldDecl::text(QLatin1String(a.column), QStringLiteral("edt") + QLatin1String(a.column), S(a.caption)).onPage(S("附件"));
+        // The path is chosen with 打开, not typed.
+        if (QLatin1String(a.column).startsWith(QLatin1String("GFilePath")))
+            d.isReadOnly();
+        f << d;
+    }
     return f;
 }
 
@@ -117,6 +122,8 @@ TRecordDialog::Config editConfig()
     c.tipsKey = QStringLiteral("GoodsEdit");
     c.hasCopy = true;
     c.fields = goodsFields();
+    c.references = {{QStringLiteral("TQuos"), QStringLiteral("BillGoodsCode")}};
+    c.referenceMessage = S("该商品在报价项目或项目构件中已经被引用，不允许删除。");
     c.pages.name = QStringLiteral("pgcGoods");
     c.pages.pages = {{S("基本信息"), QStringLiteral("tsBasic"), 3},  {S("自定义字段"), QStringLiteral("tsCustom"), 3},
                      {S("详细说明"), QStringLiteral("tsDetail"), 1}, {S("图片"), QStringLiteral("tsPicture"), 1},
@@ -219,10 +226,6 @@ TfrmGoodsEdit::TfrmGoodsEdit(TfrmGoods *list) : TMasterEdit(editConfig(), list)
                 w->setProperty("attachmentSlot", n);
                 w->installEventFilter(this);
             }
-    // The path is chosen with 打开, not typed.
-    for (int n = 1; n <= 2; ++n)
-        if (QWidget *w = form()->control(QStringLiteral("GFilePath") + two(n)))
-            binder()->setAlwaysReadOnly(w);
 
     // Each record the dialog moves to shows its own pictures.
     connect(cds(), &RecordSet::afterScroll, this, [this] {
@@ -354,24 +357,6 @@ bool TfrmGoodsEdit::checkDuplicates()
 {
     if (RecordExists(QStringLiteral("TGoods"), QStringLiteral("GoodsCode"), cds()->text(QStringLiteral("GoodsCode")))) {
         Msg::info(S("商品编号不能重复！"));
-        return false;
-    }
-    return true;
-}
-
-bool TfrmGoodsEdit::checkReferences()
-{
-    // Quotation lines arrive with a later part of the program.
-    if (!TableExists(QStringLiteral("TQuos")))
-        return true;
-    auto q = db().select(QStringLiteral("select BillGoodsCode from TQuos where BillGoodsCode=")
-                         + Sql::quoted(cds()->text(QStringLiteral("GoodsCode"))));
-    if (!q) {
-        Msg::dbError(db().lastError());
-        return false;
-    }
-    if (q->next()) {
-        Msg::info(S("该商品在报价项目或项目构件中已经被引用，不允许删除。"));
         return false;
     }
     return true;

@@ -43,7 +43,6 @@ public:
 
 protected:
     bool checkDuplicates() override;
-    bool checkReferences() override;
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 

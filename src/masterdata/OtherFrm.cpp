@@ -3,8 +3,6 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
-#include <QFormLayout>
-#include <QLineEdit>
 
 namespace {
 TDictDialog::Config otherConfig(const QString &listName)
@@ -16,6 +14,8 @@ TDictDialog::Config otherConfig(const QString &listName)
     c.listValue = listName;
     c.tipsKey = QStringLiteral("Other");
     c.tipsIntervalMs = 10000;
+    c.fields = {FieldDecl::text(QStringLiteral("OtherName"), QStringLiteral("edtOtherName"), QStringLiteral("名称")),
+                FieldDecl::text(QStringLiteral("OtherMemo"), QStringLiteral("edtOtherMemo"), QStringLiteral("备注"))};
     return c;
 }
 }  // namespace
@@ -24,15 +24,6 @@ TfrmOther::TfrmOther(const QString &listName, QWidget *parent) : TDictDialog(oth
 {
     setObjectName(QStringLiteral("frmOther"));
     resize(420, 400);
-    edtOtherName_ = new QLineEdit(fields());
-    edtOtherName_->setObjectName(QStringLiteral("edtOtherName"));
-    edtOtherMemo_ = new QLineEdit(fields());
-    edtOtherMemo_->setObjectName(QStringLiteral("edtOtherMemo"));
-    auto *form = new QFormLayout(fields());
-    form->addRow(QStringLiteral("名称："), edtOtherName_);
-    form->addRow(QStringLiteral("备注："), edtOtherMemo_);
-    binder()->bindText(edtOtherName_, QStringLiteral("OtherName"));
-    binder()->bindText(edtOtherMemo_, QStringLiteral("OtherMemo"));
     GridColumn name;
     name.field = QStringLiteral("OtherName");
     name.caption = QStringLiteral("名称");
@@ -49,7 +40,11 @@ TfrmOther::TfrmOther(const QString &listName, QWidget *parent) : TDictDialog(oth
     SetDefault();
 }
 
-void TfrmOther::afterEdit() { edtOtherName_->setFocus(); }
+void TfrmOther::afterEdit()
+{
+    if (QWidget *name = form()->control(QStringLiteral("OtherName")))
+        name->setFocus();
+}
 
 int ShowDicOther(const QString &listName, const QString &caption, QWidget *parent)
 {

@@ -2,8 +2,6 @@
 // The flat-list dialog: the DicOther entries of one list name.
 #include "shell/EditWindows.h"
 
-class QLineEdit;
-
 class TfrmOther : public TDictDialog {
     Q_OBJECT
 public:
@@ -15,8 +13,6 @@ protected:
 
 private:
     QString list_;
-    QLineEdit *edtOtherName_;
-    QLineEdit *edtOtherMemo_;
 };
 
 // Opens a fresh dialog over the list with the caption, modally; its modal

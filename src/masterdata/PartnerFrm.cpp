@@ -4,6 +4,7 @@
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/PartnerLookup.h"
+#include "shell/PartnerBox.h"
 
 #include <QComboBox>
 #include <QSqlDatabase>
@@ -145,6 +146,8 @@ TRecordDialog::Config editConfig(const PartnerKind &k)
     c.renameSetting = QStringLiteral("C01QP001");
     c.tipsKey = QStringLiteral("ClientEdit");
     c.fields = partnerFields(k);
+    c.references = {{QStringLiteral("TQuo"), QStringLiteral("BillClientCode")}};
+    c.referenceMessage = S("该记录在报价单或合同中已经被引用，不允许删除。");
     c.pages.name = QStringLiteral("pgcClient");
     c.pages.pages = {{S("基本信息"), QStringLiteral("tsBasic"), 3}, {S("自定义字段"), QStringLiteral("tsCustom"), 3}};
     return c;
@@ -177,39 +180,9 @@ QString partnerListSql(const PartnerKind &k)
     return sql;
 }
 
-bool TableExists(const QString &table)
-{
-    for (const QString &t : db().handle().tables())
-        if (t.compare(table, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 void LookupClientName(QComboBox *combo)
 {
-    if (!combo)
-        return;
-    RecordSet found;
-    if (!PartnerLookup::find(combo->currentText(), found, QStringLiteral("ClientName")))
-        return;
-    QStringList names;
-    for (int r = 0; r < found.rowCount(); ++r)
-        names << found.value(r, 0).toString();
-    const QString typed = combo->currentText();
-    if (names.size() == 1) {
-        combo->setEditText(names.first());
-        if (!combo->isEditable()) {
-            combo->clear();
-            combo->addItem(names.first());
-        }
-        return;
-    }
-    // The typed text stays; the drop-down offers the matches.
-    const QSignalBlocker block(combo);
-    combo->clear();
-    combo->addItems(names);
-    if (combo->isEditable())
-        combo->setEditText(typed);
+    PartnerBox::offer(combo);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,25 +237,6 @@ bool TPartnerEdit::checkDuplicates()
     }
     if (RecordExists(QStringLiteral("TClient"), QStringLiteral("ClientName"), cds()->text(QStringLiteral("ClientName")))) {
         Msg::info(S("客户名称或供应商名称不能重复！"));
-        return false;
-    }
-    return true;
-}
-
-bool TPartnerEdit::checkReferences()
-{
-    // Quotations and contracts arrive with a later part of the program: without
-    // their table nothing can refer to the partner.
-    if (!TableExists(QStringLiteral("TQuo")))
-        return true;
-    auto q = db().select(QStringLiteral("select BillClientCode from TQuo where BillClientCode=")
-                         + Sql::quoted(cds()->text(QStringLiteral("ClientCode"))));
-    if (!q) {
-        Msg::dbError(db().lastError());
-        return false;
-    }
-    if (q->next()) {
-        Msg::info(S("该记录在报价单或合同中已经被引用，不允许删除。"));
         return false;
     }
     return true;

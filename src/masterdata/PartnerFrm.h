@@ -49,7 +49,6 @@ public:
 protected:
     bool checkFields() override;
     bool checkDuplicates() override;
-    bool checkReferences() override;
 
 private:
     const PartnerKind &k_;
@@ -88,11 +87,7 @@ public:
     }
 };
 
-// The partner lookup of the document windows: the combo's text is part of a
-// name; one match replaces the text with the full name, several become the
-// combo's drop-down items.
+// The partner lookup of the document windows (PartnerBox::offer): the
+// combo's text is part of a name; one match replaces the text with the full
+// name, several become the combo's drop-down items.
 void LookupClientName(QComboBox *combo);
-
-// True when the table exists on the business connection (tables that later
-// parts of the program add).
-bool TableExists(const QString &table);

@@ -1,9 +1,13 @@
 #include "PostalAreaFrm.h"
 
-#include <QFormLayout>
-#include <QLineEdit>
 
 namespace {
+// PaAreaCode is the postal code and PaZip the telephone area code.
+const struct {
+    const char *field, *caption;
+    int width;
+} kColumns[] = {{"PaProvince", "省籍", 90}, {"PaCity", "市籍", 90}, {"PaTown", "镇区", 110}, {"PaAreaCode", "邮编", 80}, {"PaZip", "区号", 70}};
+
 TDictDialog::Config postalConfig()
 {
     TDictDialog::Config c;
@@ -14,6 +18,8 @@ TDictDialog::Config postalConfig()
     c.codes.delCode = QStringLiteral("S02M04B03");
     c.backToBrowseOnDelete = true;
     c.focusFirstOnNew = true;
+    for (const auto &col : kColumns)
+        c.fields << FieldDecl::text(QLatin1String(col.field), QStringLiteral("edt") + QLatin1String(col.field), QString::fromUtf8(col.caption));
     return c;
 }
 }  // namespace
@@ -23,22 +29,12 @@ TfrmPostalArea::TfrmPostalArea(QWidget *parent) : TDictDialog(postalConfig(), pa
     setObjectName(QStringLiteral("frmPostalArea"));
     setWindowTitle(QStringLiteral("邮件区域管理"));
     resize(520, 420);
-    // PaAreaCode is the postal code and PaZip the telephone area code.
-    const struct {
-        const char *field, *caption;
-        int width;
-    } cols[] = {{"PaProvince", "省籍", 90}, {"PaCity", "市籍", 90}, {"PaTown", "镇区", 110}, {"PaAreaCode", "邮编", 80}, {"PaZip", "区号", 70}};
-    auto *form = new QFormLayout(fields());
     QVector<GridColumn> columns;
-    for (const auto &c : cols) {
-        auto *e = new QLineEdit(fields());
-        e->setObjectName(QStringLiteral("edt") + QLatin1String(c.field));
-        form->addRow(QString::fromUtf8(c.caption) + QStringLiteral("："), e);
-        binder()->bindText(e, QLatin1String(c.field));
+    for (const auto &col : kColumns) {
         GridColumn g;
-        g.field = QLatin1String(c.field);
-        g.caption = QString::fromUtf8(c.caption);
-        g.width = c.width;
+        g.field = QLatin1String(col.field);
+        g.caption = QString::fromUtf8(col.caption);
+        g.width = col.width;
         columns << g;
     }
     grid()->setColumns(columns);

@@ -75,9 +75,7 @@ TfrmType::TfrmType(const QString &group, bool showSelect, QWidget *parent) : TDi
     connect(lower, &QAction::triggered, this, [this] { btnNewLowerClick(); });
 
     btnSelect_ = bar()->add(QStringLiteral("btnSelect"), QStringLiteral("选择"));
-    for (QAction *a : bar()->actions())
-        if (bar()->widgetForAction(a) == btnSelect_)
-            a->setVisible(showSelect);
+    bar()->setButtonVisible(QStringLiteral("btnSelect"), showSelect);
     connect(btnSelect_, &QToolButton::clicked, this, [this] { btnSelectClick(); });
 
     // A chosen node shows its code and name; while a new node is being made

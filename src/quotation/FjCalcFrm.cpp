@@ -66,9 +66,7 @@ TfrmFjCalc::TfrmFjCalc(QWidget *parent) : QDialog(parent)
                                     cds_->cancelAll();
                                     SetDefault();
                                 }});
-    for (QAction *a : bar_->actions())
-        if (bar_->widgetForAction(a) == bar_->button(QStringLiteral("btnSelect")))
-            selectAction_ = a;
+    selectAction_ = bar_->actionOf(QStringLiteral("btnSelect"));
     selectSpacer_ = bar_->insertSeparator(bar_->actions().value(1));
     selectAction_->setVisible(false);
     selectSpacer_->setVisible(false);

@@ -33,15 +33,17 @@ TDictDialog::Config ketiConfig()
     c.codes.newCode = QLatin1String(kNewCode);
     c.codes.editCode = QStringLiteral("Y01Y02A3B02B2");
     c.codes.delCode = QStringLiteral("Y01Y02A3B02B3");
+    // The category is chosen from the picker, never typed. The box is edited,
+    // so it shows the price as it is typed back; the grid shows it rounded
+    // with thousands.
+    using F = FieldDecl;
+    c.fields = {F::text(QStringLiteral("KtCode"), QStringLiteral("edtKtCode"), QStringLiteral("壳体编号")),
+                F::text(QStringLiteral("KtModel"), QStringLiteral("edtKtModel"), QStringLiteral("壳体型号")),
+                F::readOnlyText(QStringLiteral("TypeName"), QStringLiteral("edtTypeName"), QStringLiteral("壳体类别")).inColumn(1),
+                F::text(QStringLiteral("KtName"), QStringLiteral("edtKtName"), QStringLiteral("壳体名称")).inColumn(1),
+                F::text(QStringLiteral("KtSpec"), QStringLiteral("edtKtSpec"), QStringLiteral("壳体规格")).inColumn(2),
+                F::number(QStringLiteral("KtPrice"), QStringLiteral("edtKtPrice"), QStringLiteral("壳体单价")).inColumn(2)};
     return c;
-}
-
-QAction *actionOf(QToolBar *bar, QWidget *w)
-{
-    for (QAction *a : bar->actions())
-        if (bar->widgetForAction(a) == w)
-            return a;
-    return nullptr;
 }
 }  // namespace
 
@@ -72,10 +74,10 @@ TfrmKeTi::TfrmKeTi(QWidget *parent) : TDictDialog(ketiConfig(), parent)
         connect(a, &QAction::triggered, this, [this, h = e.handler] { (this->*h)(); });
     }
     btnSelect_->setMenu(menu);
-    QAction *first = actionOf(bar(), bar()->button(QStringLiteral("btnNew")));
+    QAction *first = bar()->actionOf(QStringLiteral("btnNew"));
     selectAction_ = bar()->insertWidget(first, btnSelect_);
     selectSeparator_ = bar()->insertSeparator(first);
-    QAction *close = actionOf(bar(), bar()->button(QStringLiteral("btnClose")));
+    QAction *close = bar()->actionOf(QStringLiteral("btnClose"));
     bar()->insertSeparator(close);
     btnPrint_ = new QToolButton(bar());
     btnPrint_->setObjectName(QStringLiteral("btnPrint"));
@@ -91,32 +93,7 @@ TfrmKeTi::TfrmKeTi(QWidget *parent) : TDictDialog(ketiConfig(), parent)
     selectAction_->setVisible(false);
     selectSeparator_->setVisible(false);
 
-    // Field panel.
-    auto *form = new QGridLayout(fields());
-    auto field = [this, form](const char *name, const char *caption, int row, int col) {
-        auto *e = new QLineEdit(fields());
-        e->setObjectName(QLatin1String(name));
-        form->addWidget(new QLabel(QString::fromUtf8(caption), fields()), row, col * 2);
-        form->addWidget(e, row, col * 2 + 1);
-        return e;
-    };
-    QLineEdit *edtKtCode = field("edtKtCode", "壳体编号：", 0, 0);
-    edtTypeName_ = field("edtTypeName", "壳体类别：", 0, 1);
-    QLineEdit *edtKtSpec = field("edtKtSpec", "壳体规格：", 0, 2);
-    QLineEdit *edtKtModel = field("edtKtModel", "壳体型号：", 1, 0);
-    QLineEdit *edtKtName = field("edtKtName", "壳体名称：", 1, 1);
-    QLineEdit *edtKtPrice = field("edtKtPrice", "壳体单价：", 1, 2);
-    binder()->bindText(edtKtCode, QStringLiteral("KtCode"));
-    binder()->bindText(edtTypeName_, QStringLiteral("TypeName"));
-    binder()->setAlwaysReadOnly(edtTypeName_);
-    binder()->bindText(edtKtSpec, QStringLiteral("KtSpec"));
-    binder()->bindText(edtKtModel, QStringLiteral("KtModel"));
-    binder()->bindText(edtKtName, QStringLiteral("KtName"));
-    // The box is edited, so it shows the price as it is typed back; the
-    // grid shows it rounded with thousands.
-    binder()->bindNumber(edtKtPrice, QStringLiteral("KtPrice"));
-
-    // The category is chosen from the picker, never typed.
+    edtTypeName_ = qobject_cast<QLineEdit *>(form()->control(QStringLiteral("TypeName")));
     typePicker_ = new DropDownButton(edtTypeName_, [] { return TfrmKeTiType::instance(); }, QStringLiteral("btnTypeName"));
     typePicker_->assign = [this](const DropDownValues &v) {
         const QString code = dropDownValue(v, QStringLiteral("TypeCode")).toString();

@@ -54,9 +54,7 @@ TPlusChargeSheet::TPlusChargeSheet(QWidget *parent) : QWidget(parent)
                    cmd("btnSelectPlusCharge", "费率 &Y", &TPlusChargeSheet::btnSelectPlusChargeClick, false, true),
                    cmd("btnCalcPlusCharge", "汇算 &S", &TPlusChargeSheet::btnCalcPlusChargeClick, false, true)});
     // 取消 exists but is not shown: the sheet's edits end with 保存.
-    for (QAction *a : bar_->actions())
-        if (bar_->widgetForAction(a) == bar_->button(QStringLiteral("btnCancelPlusCharge")))
-            a->setVisible(false);
+    bar_->setButtonVisible(QStringLiteral("btnCancelPlusCharge"), false);
 
     // One row per line: caption, amount, rate, computed flag, source, remark.
     auto *lines = new QWidget(this);

@@ -6,9 +6,10 @@
 #include "QuoteLines.h"
 #include "QuoteRows.h"
 #include "core/DocumentSave.h"
+#include "core/BusinessDate.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
-#include "core/PartnerLookup.h"
+#include "shell/PartnerBox.h"
 #include "core/Schema.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
@@ -16,11 +17,11 @@
 #include "shell/Modules.h"
 #include "spreadsheet/GridExport.h"
 #include "widgets/DropDownButton.h"
+#include "widgets/FileChooser.h"
+#include "widgets/OpenFile.h"
 #include "widgets/GridStyle.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -38,10 +39,6 @@ namespace {
 const QString kNumber = QStringLiteral("QuoACode");
 const QString kClientName = QStringLiteral("ClientName");
 
-QDateTime businessDate()
-{
-    return loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime();
-}
 
 // The counterparty's columns a lookup copies into the header row for display
 // and printing; they are not stored in TQuo.
@@ -160,7 +157,7 @@ FieldDecls TQuoteBase::headerFields(const QuoteKind &k)
         F::text(QStringLiteral("Auditer"), QStringLiteral("edtAuditer"), QStringLiteral("审核员")).inColumn(2),
         F::date(QStringLiteral("AuditDate"), QStringLiteral("dtpAuditDate"), QStringLiteral("审核日期")).inColumn(2),
         F::computed(QStringLiteral("QuoUpDateMen"), QStringLiteral("edtQuoUpDateMen"), QStringLiteral("修改人")).inColumn(2),
-        F::date(QStringLiteral("QuoUpDateDate"), QStringLiteral("dtpQuoUpDateDate"), QStringLiteral("修改日期")).inColumn(2),
+        F::date(QStringLiteral("QuoUpDateDate"), QStringLiteral("dtpQuoUpDateDate"), QStringLiteral("修改日期")).isReadOnly().inColumn(2),
         F::text(QStringLiteral("QuoOwner"), QStringLiteral("edtQuoOwner"), QStringLiteral("阅览者")).inColumn(2),
         F::text(QStringLiteral("QuoEditer"), QStringLiteral("edtQuoEditer"), QStringLiteral("编辑者")).inColumn(2),
         F::memo(QStringLiteral("QuoBriefNote"), QStringLiteral("mmoQuoBriefNote")).filling().inColumn(3),
@@ -232,8 +229,6 @@ TQuoteBase::TQuoteBase(const QuoteKind &kind, const QString &objectName, QWidget
                                                      cbbClientName_->setEditText(name);
                                                      cbbClientNameChange(name);
                                                  });
-    // Dates filled by the program only.
-    binder_->setAlwaysReadOnly(form_->control(QStringLiteral("QuoUpDateDate")));
 
     printRows_ = new RecordSet(this, QStringLiteral("cdsPrintTQuo"));
     printRows_->setTable(QStringLiteral("TQuo"));
@@ -344,7 +339,11 @@ void TQuoteBase::attachBrowse(const QString &column)
 {
     if (!edit_)
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择附件"), text(column));
+    FileChooser::Request r;
+    r.caption = QStringLiteral("选择附件");
+    r.filter = QStringLiteral("所有文件(*)");
+    r.selected = text(column);
+    const QString file = FileChooser::open(this, r);
     if (file.isEmpty())
         return;
     cds_->setValue(column, file);
@@ -360,7 +359,7 @@ void TQuoteBase::attachOpen(const QString &column)
         Msg::info(QStringLiteral("附件文件不存在：") + file);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+    if (!OpenFile::withDesktop(file))
         Msg::info(QStringLiteral("系统中没有打开该附件的程序。"));
 }
 
@@ -457,7 +456,7 @@ void TQuoteBase::btnEditClick()
     for (const QString &d : keptDates())
         storedDates_.insert(d, cds_->value(d));
     cds_->setValue(QStringLiteral("QuoUpDateMen"), loginState().operatorName);
-    cds_->setValue(QStringLiteral("QuoUpDateDate"), QDateTime(businessDate().date(), QTime(0, 0)));
+    cds_->setValue(QStringLiteral("QuoUpDateDate"), BusinessDate::day());
     binder_->refresh();
 }
 
@@ -571,7 +570,7 @@ void TQuoteBase::btnAuditClick()
     }
     // The two marks toggle each on its own.
     const QString auditer = text(QStringLiteral("Auditer")).isEmpty() ? loginState().operatorName : QString();
-    const QVariant date = cds_->value(QStringLiteral("AuditDate")).isNull() ? QVariant(QDateTime(businessDate().date(), QTime(0, 0)))
+    const QVariant date = cds_->value(QStringLiteral("AuditDate")).isNull() ? QVariant(BusinessDate::day())
                                                                            : QVariant();
     const QString sql = QStringLiteral("Update TQuo set  Auditer=") + Sql::quoted(auditer) + QStringLiteral(",")
                         + (date.isNull() ? QStringLiteral(" AuditDate=null")
@@ -677,33 +676,14 @@ bool TQuoteBase::showDocument(const QString &number)
 void TQuoteBase::cbbClientNameChange(const QString &typed)
 {
     // Only while the document is edited (新建 disabled).
-    if (!edit_ || lookingUp_ || !cbbClientName_)
+    if (!edit_ || !cbbClientName_)
         return;
-    lookingUp_ = true;
-    RecordSet found;
-    if (!PartnerLookup::find(typed, found)) {
-        lookingUp_ = false;
-        return;
-    }
-    if (found.rowCount() == 1) {
-        found.first();
+    PartnerBox::lookUp(cbbClientName_, typed, [this](const RecordSet &found) {
         cds_->setValue(QStringLiteral("BillClientCode"), found.text(QStringLiteral("ClientCode")));
         cds_->setValue(kClientName, found.text(kClientName));
         for (const QString &c : clientColumns())
             cds_->setValue(c, found.value(c));
-        if (cbbClientName_->currentText() != found.text(kClientName))
-            cbbClientName_->setEditText(found.text(kClientName));
-    } else {
-        QLineEdit *line = cbbClientName_->lineEdit();
-        const int cursor = line->cursorPosition();
-        QSignalBlocker block(cbbClientName_);
-        cbbClientName_->clear();
-        for (int r = 0; r < found.rowCount(); ++r)
-            cbbClientName_->addItem(found.value(r, kClientName).toString());
-        cbbClientName_->setEditText(typed);
-        line->setCursorPosition(cursor);
-    }
-    lookingUp_ = false;
+    });
 }
 
 void TQuoteBase::cdsTQuoAfterScroll()

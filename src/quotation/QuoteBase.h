@@ -156,7 +156,6 @@ private:
     QString printNumber_;
 
     int accQuoMode_ = 1;
-    bool lookingUp_ = false;
     // Dates as stored when editing began: a cleared date keeps its value.
     QHash<QString, QVariant> storedDates_;
 };

@@ -4,45 +4,22 @@
 #include "core/RecordSet.h"
 #include "shell/FieldForm.h"
 #include "widgets/Bindings.h"
+#include "widgets/FileChooser.h"
+#include "widgets/OpenFile.h"
+#include "widgets/PictureBox.h"
 
-#include <QAction>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QPixmap>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
-TQuoteItemPage::FilePicker &picker()
-{
-    static TQuoteItemPage::FilePicker p;
-    return p;
-}
-TQuoteItemPage::FileOpener &opener()
-{
-    static TQuoteItemPage::FileOpener o;
-    return o;
-}
-QString chooseFile(QWidget *parent, const QString &caption, const QString &filter)
-{
-    if (picker())
-        return picker()(parent, caption, filter);
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
-}
 const char *const kPictureCaption[2] = {"数据库图片1，单击添加，右键菜单进入清空", "数据库图片2，单击添加，右键菜单进入清空"};
+QString pictureColumn(int n) { return QStringLiteral("QuosImage0%1").arg(n); }
 }  // namespace
-
-void TQuoteItemPage::setFilePicker(FilePicker p) { picker() = std::move(p); }
-void TQuoteItemPage::setFileOpener(FileOpener o) { opener() = std::move(o); }
 
 TQuoteItemPage::TQuoteItemPage(RecordSet *items, QWidget *parent) : QWidget(parent), items_(items)
 {
@@ -120,36 +97,29 @@ TQuoteItemPage::TQuoteItemPage(RecordSet *items, QWidget *parent) : QWidget(pare
     // The two pictures, shown on their own tab.
     pictures_ = new QWidget;
     pictures_->setObjectName(QStringLiteral("tsQuoItemPictures"));
-    auto *ph = new QHBoxLayout(pictures_);
-    for (int n = 0; n < 2; ++n) {
-        picture_[n] = new QLabel(QString::fromUtf8(kPictureCaption[n]), pictures_);
-        picture_[n]->setObjectName(QStringLiteral("imgQuosImage0%1").arg(n + 1));
-        picture_[n]->setAlignment(Qt::AlignCenter);
-        picture_[n]->setFrameShape(QFrame::StyledPanel);
-        picture_[n]->setMinimumSize(160, 120);
-        picture_[n]->setWordWrap(true);
-        picture_[n]->installEventFilter(this);
-        picture_[n]->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(picture_[n], &QWidget::customContextMenuRequested, this, [this, n](const QPoint &pos) {
-            QMenu menu;
-            QAction *clear = menu.addAction(QStringLiteral("清除图片%1").arg(n + 1));
-            clear->setObjectName(QStringLiteral("mniClearPicture%1").arg(n + 1));
-            clear->setEnabled(edit_);
-            if (menu.exec(picture_[n]->mapToGlobal(pos)) == clear)
-                clearPicture(n + 1);
-        });
-        ph->addWidget(picture_[n], 1);
+    pictureForm_ = new FieldForm(binder_, items, QStringLiteral("TQuos"), this);
+    FieldDecls pictures;
+    for (int n = 1; n <= 2; ++n)
+        pictures << FieldDecl::picture(pictureColumn(n), QStringLiteral("imgQuosImage0%1").arg(n)).filling().inColumn(n - 1);
+    pictureForm_->build(pictures_, pictures);
+    for (int n = 1; n <= 2; ++n) {
+        PictureBox *box = picture(n);
+        box->setPlaceholder(QString::fromUtf8(kPictureCaption[n - 1]));
+        box->setPickOnClick(true);
+        box->clearAction()->setObjectName(QStringLiteral("mniClearPicture%1").arg(n));
+        box->clearAction()->setText(QStringLiteral("清除图片%1").arg(n));
     }
-    connect(items_, &RecordSet::afterScroll, this, &TQuoteItemPage::showPictures);
-    connect(items_, &RecordSet::afterReset, this, &TQuoteItemPage::showPictures);
     setEditState(false);
 }
+
+PictureBox *TQuoteItemPage::picture(int n) const { return qobject_cast<PictureBox *>(pictureForm_->control(pictureColumn(n))); }
 
 void TQuoteItemPage::setEditState(bool edit)
 {
     edit_ = edit;
     binder_->setReadOnly(!edit);
     form_->setEditState(edit);
+    pictureForm_->setEditState(edit);
     for (int n = 0; n < 2; ++n)
         if (pick_[n])
             pick_[n]->setEnabled(edit);
@@ -159,7 +129,7 @@ void TQuoteItemPage::pickAttachment(int n)
 {
     if (!edit_ || items_->recNo() < 0)
         return;
-    const QString path = chooseFile(this, QStringLiteral("选择项目附件%1").arg(n), QStringLiteral("所有文件 (*)"));
+    const QString path = FileChooser::open(this, QStringLiteral("选择项目附件%1").arg(n), QStringLiteral("所有文件 (*)"));
     if (path.isEmpty())
         return;
     items_->setValue(QStringLiteral("QuosFileName0%1").arg(n), path);
@@ -177,63 +147,18 @@ void TQuoteItemPage::openAttachment(int n)
         Msg::info(QStringLiteral("附件文件“%1”不存在。").arg(path));
         return;
     }
-    const bool ok = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    if (!ok)
+    if (!OpenFile::withDesktop(path))
         Msg::info(QStringLiteral("没有可以打开“%1”的程序。").arg(path));
 }
 
 void TQuoteItemPage::pickPicture(int n)
 {
-    if (!edit_ || items_->recNo() < 0)
-        return;
-    const QString path = chooseFile(this, QStringLiteral("选择图片%1").arg(n),
-                                    QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif);;所有文件 (*)"));
-    if (path.isEmpty())
-        return;
-    QFile f(path);
-    QPixmap check;
-    if (!f.open(QIODevice::ReadOnly)) {
-        Msg::info(QStringLiteral("无法读取文件“%1”。").arg(path));
-        return;
-    }
-    const QByteArray bytes = f.readAll();
-    if (!check.loadFromData(bytes)) {
-        Msg::info(QStringLiteral("“%1”不是可以显示的图片。").arg(path));
-        return;
-    }
-    items_->setValue(QStringLiteral("QuosImage0%1").arg(n), bytes);
-    showPictures();
+    if (items_->recNo() >= 0)
+        picture(n)->pick();
 }
 
 void TQuoteItemPage::clearPicture(int n)
 {
-    if (!edit_ || items_->recNo() < 0)
-        return;
-    items_->setValue(QStringLiteral("QuosImage0%1").arg(n), QVariant());
-    showPictures();
-}
-
-void TQuoteItemPage::showPictures()
-{
-    for (int n = 0; n < 2; ++n) {
-        const QVariant v = items_->recNo() >= 0 ? items_->value(QStringLiteral("QuosImage0%1").arg(n + 1)) : QVariant();
-        QPixmap p;
-        if (!v.isNull() && p.loadFromData(v.toByteArray())) {
-            picture_[n]->setPixmap(p.scaled(picture_[n]->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        } else {
-            picture_[n]->setPixmap(QPixmap());
-            picture_[n]->setText(QString::fromUtf8(kPictureCaption[n]));
-        }
-    }
-}
-
-bool TQuoteItemPage::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
-        for (int n = 0; n < 2; ++n)
-            if (o == picture_[n]) {
-                pickPicture(n + 1);
-                return true;
-            }
-    return QWidget::eventFilter(o, e);
+    if (items_->recNo() >= 0)
+        picture(n)->clearPicture();
 }

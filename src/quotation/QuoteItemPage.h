@@ -2,11 +2,10 @@
 // The item-detail page of a quotation's 项目参数 tab: the current item's
 // fields, its two pictures and its two attachments, bound to the item list.
 #include <QWidget>
-#include <functional>
 
 class DataBinder;
 class FieldForm;
-class QLabel;
+class PictureBox;
 class QToolButton;
 class RecordSet;
 
@@ -21,28 +20,18 @@ public:
     QWidget *picturePage() const { return pictures_; }
     void setEditState(bool edit);
 
-    // A file chosen by the operator (attachments, pictures); tests script it.
-    using FilePicker = std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>;
-    static void setFilePicker(FilePicker picker);
-    // Opens a file with the desktop's program for it; tests record it.
-    using FileOpener = std::function<bool(const QString &path)>;
-    static void setFileOpener(FileOpener opener);
-
     void pickAttachment(int n);   // … beside 项目附件n
     void openAttachment(int n);   // 查看 beside 项目附件n
     void pickPicture(int n);      // click on picture n
     void clearPicture(int n);     // 清除图片n
-    void showPictures();
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
+    PictureBox *picture(int n) const;
 
 private:
     RecordSet *items_;
     DataBinder *binder_;
     FieldForm *form_;
     QWidget *pictures_;
-    QLabel *picture_[2] = {};
+    FieldForm *pictureForm_;
     QToolButton *pick_[2] = {}, *open_[2] = {};
     bool edit_ = false;
 };

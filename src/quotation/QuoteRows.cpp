@@ -2,6 +2,7 @@
 
 #include "core/Database.h"
 #include "core/DocumentSave.h"
+#include "core/BusinessDate.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/RecordSet.h"
@@ -56,7 +57,7 @@ bool StoreQuoteCopy(const QString &source, const QString &flag, int rule, TgsRec
         Msg::info(QStringLiteral("当前单据尚未保存，不能复制！"));
         return false;
     }
-    const QDateTime business = loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime();
+    const QDateTime business = BusinessDate::orNow();
     recNo.billDate = business;
     QString error;
     number.clear();

@@ -41,7 +41,6 @@ TDocWindow::Config TfrmContactLetter::declaration()
     c.codes.auditCode = QStringLiteral("O02Y02A5B04");
     c.codes.exportCode = QStringLiteral("O02Y02A5B05");
     c.codes.printCode = QStringLiteral("O02Y02A5B06");
-    c.requiredFields = {QStringLiteral("CLTheme"), QStringLiteral("CLSubject"), QStringLiteral("CLType")};
     c.requiredMessage = QStringLiteral("联络类型、主题、事由为必填项目！");
     c.exportTitle = QStringLiteral("联络函明细表");
     c.fields = fields();

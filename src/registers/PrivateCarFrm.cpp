@@ -57,7 +57,6 @@ TDocWindow::Config TfrmPrivateCar::declaration()
     c.copyFields = {QStringLiteral("PCarDept"),           QStringLiteral("PCarPlate"),   QStringLiteral("PCarHrHead"),
                     QStringLiteral("PCarSecurityGuard"),  QStringLiteral("PCarOtherPersonnel"), QStringLiteral("PCarSubject"),
                     QStringLiteral("PCarStroke"),         QStringLiteral("PCarDestination"), QStringLiteral("PCarDeptManager")};
-    c.requiredFields = {QStringLiteral("PCarType"), QStringLiteral("PCarPlate")};
     c.requiredMessage = QStringLiteral("用车类型、车牌号码为必填项目！");
     // 审核 stays enabled while a trip is edited.
     c.auditUntouched = true;

@@ -1,10 +1,9 @@
 #include "SendFrm.h"
 
-#include "RegisterLookup.h"
+#include "shell/PartnerBox.h"
 #include "core/Database.h"
 #include "core/Messages.h"
 #include "core/SqlLit.h"
-#include "masterdata/PartnerFrm.h"
 #include "shell/MainFrm.h"
 
 #include <QComboBox>
@@ -85,8 +84,6 @@ TDocWindow::Config TfrmSend::declaration()
     for (const char *b : {"Sj", "Jj"})
         for (const char *f : kBlock)
             c.copyFields << QStringLiteral("Send") + QLatin1String(b) + QLatin1String(f);
-    c.requiredFields = {QStringLiteral("SendGoods"), QStringLiteral("SendSjComp"), QStringLiteral("SendComp"), QStringLiteral("SendNo"),
-                        QStringLiteral("SendType")};
     c.requiredMessage = QStringLiteral("寄送类型、包裹货物、收寄件单位、寄送单位及单号为必填项目！");
     c.exportTitle = QStringLiteral("货物寄送明细表");
     c.fields = fields();
@@ -140,7 +137,7 @@ bool TfrmSend::eventFilter(QObject *o, QEvent *e)
                 opens = k->key() == Qt::Key_F4 || (k->key() == Qt::Key_Down && (k->modifiers() & Qt::AltModifier));
             }
             if (opens)
-                LookupClientName(box);
+                PartnerBox::offer(box);
         }
     }
     return TDocWindow::eventFilter(o, e);
@@ -179,31 +176,18 @@ void TfrmSend::btnExchangeClick()
 void TfrmSend::companyChanged(const QString &block, const QString &typed)
 {
     QComboBox *box = companyBox(block);
-    if (!edit_ || lookingUp_ || !box)
+    if (!edit_ || !box)
         return;
-    lookingUp_ = true;
-    QVector<PartnerAddress> found;
-    if (RegisterLookup::partners(typed, found)) {
-        const QString p = QStringLiteral("Send") + block;
-        if (found.size() == 1) {
-            const PartnerAddress &a = found.first();
-            binder_->post();
-            const QPair<const char *, QString> values[] = {{"Comp", a.name},      {"Person", a.contact}, {"Mobile", a.mobile},
-                                                           {"Tel", a.tel},        {"Address", a.address}, {"Zip", a.zip},
-                                                           {"Country", QStringLiteral("中国")}};
-            for (const auto &v : values)
-                cds_->setValue(p + QLatin1String(v.first), v.second);
-            binder_->refresh();
-        } else {
-            QLineEdit *line = box->lineEdit();
-            const int cursor = line->cursorPosition();
-            QSignalBlocker block(box);
-            box->clear();
-            for (const PartnerAddress &a : found)
-                box->addItem(a.name);
-            box->setEditText(typed);
-            line->setCursorPosition(cursor);
-        }
-    }
-    lookingUp_ = false;
+    const QString p = QStringLiteral("Send") + block;
+    PartnerBox::lookUp(box, typed, [this, p](const RecordSet &found) {
+        binder_->post();
+        const QPair<const char *, QString> values[] = {
+            {"Comp", found.text(QStringLiteral("ClientName"))},  {"Person", found.text(QStringLiteral("ClientContact"))},
+            {"Mobile", found.text(QStringLiteral("ClientContactMP"))}, {"Tel", found.text(QStringLiteral("ClientTel"))},
+            {"Address", found.text(QStringLiteral("ClientAddress"))}, {"Zip", found.text(QStringLiteral("ClientZip"))},
+            {"Country", QStringLiteral("中国")}};
+        for (const auto &v : values)
+            cds_->setValue(p + QLatin1String(v.first), v.second);
+        binder_->refresh();
+    });
 }

@@ -26,5 +26,4 @@ protected:
 
 private:
     QPushButton *btnExchange_ = nullptr;
-    bool lookingUp_ = false;
 };

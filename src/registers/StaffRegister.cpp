@@ -53,8 +53,6 @@ TDocWindow::Config TStaffRegister::declaration(const StaffRegisterKind &k)
     Config c = RegisterKind::config(k.table, k.prefix, k.codeStem);
     // 复制 only checks its code: an absence is not copied.
     c.copyCopies = false;
-    c.requiredFields = {k.prefix + QStringLiteral("CardID"), k.prefix + QStringLiteral("Name"), k.prefix + QStringLiteral("Subject"),
-                        k.prefix + QStringLiteral("Type")};
     c.requiredMessage = k.requiredMessage;
     c.exportTitle = k.exportTitle;
     c.fields = fields(k);

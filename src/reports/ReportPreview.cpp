@@ -1,12 +1,13 @@
 #include "ReportPreview.h"
 
+#include "widgets/FileChooser.h"
+
 #include "core/Messages.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,15 +158,12 @@ void ReportPreview::updatePageLabel()
 
 QString ReportPreview::askFile(const QString &caption, const QString &filter, const QString &suffix)
 {
-    if (injected().saveFileName)
-        return injected().saveFileName(this, caption, filter, suffix);
-    QFileDialog dlg(this, caption, QString(), filter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(suffix);
-    dlg.selectFile((report_->templ().name.isEmpty() ? S("报表") : report_->templ().name) + QLatin1Char('.') + suffix);
-    if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().first();
+    FileChooser::Request r;
+    r.caption = caption;
+    r.filter = filter;
+    r.suffix = suffix;
+    r.selected = (report_->templ().name.isEmpty() ? S("报表") : report_->templ().name) + QLatin1Char('.') + suffix;
+    return FileChooser::save(this, r);
 }
 
 void ReportPreview::exported(bool ok)

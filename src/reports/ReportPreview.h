@@ -16,8 +16,6 @@ class QScrollArea;
 namespace Reports {
 
 struct PreviewDialogs {
-    // A file name to save to; empty: cancelled.
-    std::function<QString(QWidget *parent, const QString &caption, const QString &filter, const QString &suffix)> saveFileName;
     // Lets the operator set up the printer; false: cancelled.
     std::function<bool(QPrinter *printer, QWidget *parent)> printSetup;
     std::function<bool(const QUrl &url)> openUrl;

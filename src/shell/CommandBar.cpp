@@ -72,11 +72,7 @@ void CommandBar::enable(const QString &name, bool on)
 
 QToolButton *CommandBar::insert(const QString &before, const QString &name, const QString &caption)
 {
-    QAction *at = nullptr;
-    if (QToolButton *b = buttons_.value(before))
-        for (QAction *a : actions())
-            if (widgetForAction(a) == b)
-                at = a;
+    QAction *at = actionOf(before);
     auto *b = new QToolButton(this);
     b->setObjectName(name);
     b->setText(caption);
@@ -89,10 +85,26 @@ QToolButton *CommandBar::insert(const QString &before, const QString &name, cons
     return b;
 }
 
-void CommandBar::setButtonVisible(const QString &name, bool visible)
+QAction *CommandBar::actionOf(const QString &name) const
 {
-    if (QToolButton *b = buttons_.value(name))
+    QWidget *b = buttons_.value(name);
+    if (!b)
+        b = findChild<QToolButton *>(name, Qt::FindDirectChildrenOnly);
+    if (b)
         for (QAction *a : actions())
             if (widgetForAction(a) == b)
-                a->setVisible(visible);
+                return a;
+    return nullptr;
+}
+
+void CommandBar::setButtonVisible(const QString &name, bool visible)
+{
+    if (QAction *a = actionOf(name))
+        a->setVisible(visible);
+}
+
+bool CommandBar::isButtonVisible(const QString &name) const
+{
+    const QAction *a = actionOf(name);
+    return a && a->isVisible();
 }

@@ -36,8 +36,13 @@ public:
     void trigger(const QString &name);
     // A button placed before another one (at the end when before is unknown).
     QToolButton *insert(const QString &before, const QString &name, const QString &caption);
-    // Hides or shows a button with its place on the bar.
+    // Hides or shows a button with its place on the bar: the one way to do
+    // so (a tool button hidden by itself keeps its place). Buttons placed on
+    // the bar by hand are found by objectName.
     void setButtonVisible(const QString &name, bool visible);
+    bool isButtonVisible(const QString &name) const;
+    // The bar's action that holds a button (to place something before it).
+    QAction *actionOf(const QString &name) const;
     QToolButton *button(const QString &name) const { return buttons_.value(name); }
     void enable(const QString &name, bool on);
 

@@ -35,6 +35,9 @@ TDictDialog::TDictDialog(const Config &c, QWidget *parent) : QDialog(parent), cf
     grid_->setRecordSet(cds_);
     grid_->setReadOnly(true);
     binder_ = new DataBinder(cds_, this);
+    form_ = new FieldForm(binder_, cds_, c.table, this);
+    if (!c.fields.isEmpty())
+        form_->build(fields_, c.fields);
     bottom_ = new BottomBar(this, metaObject()->className());
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +56,7 @@ void TDictDialog::SetDefault()
     session_->end();
     bar_->setEditState(false);
     binder_->setReadOnly(true);
+    form_->setEditState(false);
 }
 
 void TDictDialog::SetEdit()
@@ -61,6 +65,7 @@ void TDictDialog::SetEdit()
     session_->begin(cds_->recNo());
     bar_->setEditState(true);
     binder_->setReadOnly(false);
+    form_->setEditState(true);
 }
 
 void TDictDialog::discardEdit()
@@ -115,6 +120,12 @@ void TDictDialog::btnEditClick()
 void TDictDialog::btnSaveClick()
 {
     binder_->post();
+    if (const FieldDecl *missing = form_->missingRequired()) {
+        Msg::info(FieldForm::labelText(*missing).chopped(1).remove(QStringLiteral("⊕")) + QStringLiteral("不能为空！"));
+        if (QWidget *w = form_->control(missing->column))
+            w->setFocus();
+        return;
+    }
     if (!beforeSave())
         return;
     if (!reportApply(cds_))

@@ -4,6 +4,7 @@
 #include "BottomBar.h"
 #include "CommandBar.h"
 #include "EditSession.h"
+#include "FieldForm.h"
 #include "WindowParts.h"
 #include "core/RecordSet.h"
 #include "widgets/Bindings.h"
@@ -26,6 +27,7 @@ public:
         // The edited record is a row of the grid, pinned while the edit lasts;
         // false where the dialog edits something else (a tree's node).
         bool pinRows = true;
+        FieldDecls fields;  // built into the field panel above the grid
     };
     TDictDialog(const Config &c, QWidget *parent = nullptr);
 
@@ -35,6 +37,7 @@ public:
     CommandBar *bar() const { return bar_; }
     BottomBar *bottom() const { return bottom_; }
     QWidget *fields() const { return fields_; }  // the panel of bound fields
+    FieldForm *form() const { return form_; }
     bool isEditState() const { return edit_; }
 
     virtual void SetDefault();
@@ -69,6 +72,7 @@ protected:
     CommandBar *bar_;
     BottomBar *bottom_;
     QWidget *fields_;
+    FieldForm *form_;
     EditSession *session_;
     bool edit_ = false;
     bool shown_ = false;

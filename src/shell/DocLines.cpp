@@ -48,7 +48,7 @@ void TDocLines::build(QWidget *gridParent)
     if (!cfg_.idField.isEmpty())
         cds_->setKeyFields({cfg_.idField});
     // Sub-lines of other lines stay hidden, new ones included.
-    cds_->setProperty("filterNewRows", true);
+    cds_->setFilterNewRows(true);
     view_ = new QWidget(gridParent);
     view_->setObjectName(QStringLiteral("pnl") + cfg_.gridName);
     auto *v = new QVBoxLayout(view_);

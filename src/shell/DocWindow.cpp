@@ -1,5 +1,6 @@
 #include "DocWindow.h"
 
+#include "core/BusinessDate.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "reports/PrintMenu.h"
@@ -164,7 +165,7 @@ bool TDocWindow::isClosed() const
 
 bool TDocWindow::drawNumber(QString &number)
 {
-    recNo_.billDate = loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime();
+    recNo_.billDate = BusinessDate::orNow();
     QString error;
     const bool ok = cfg_.numberingRule > 0 ? NewBillNoById(recNo_, cfg_.numberingRule, number, &error)
                                            : NewBillNo(recNo_, cfg_.numberingTable, number, &error);
@@ -186,7 +187,7 @@ void TDocWindow::btnNewClick()
         return;
     SetEdit();
     cds_->append();
-    const QDateTime business = loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime();
+    const QDateTime business = BusinessDate::orNow();
     if (!cfg_.dateField.isEmpty())
         cds_->setValue(cfg_.dateField, business);
     if (!cfg_.numberField.isEmpty())
@@ -216,17 +217,11 @@ void TDocWindow::btnEditClick()
 
 bool TDocWindow::checkRequired()
 {
-    QString missing;
-    for (const QString &f : cfg_.requiredFields)
-        if (missing.isEmpty() && text(f).trimmed().isEmpty())
-            missing = f;
-    if (missing.isEmpty())
-        if (const FieldDecl *d = form_->missingRequired())
-            missing = d->column;
-    if (missing.isEmpty())
+    const FieldDecl *missing = form_->missingRequired();
+    if (!missing)
         return true;
     Msg::info(cfg_.requiredMessage);
-    if (QWidget *w = binder_->control(missing))
+    if (QWidget *w = form_->control(missing->column))
         w->setFocus();
     return false;
 }
@@ -315,7 +310,7 @@ void TDocWindow::btnAuditClick()
         return;
     if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
         return;
-    const QDateTime business = loginState().businessDate.isValid() ? loginState().businessDate : QDateTime::currentDateTime();
+    const QDateTime business = BusinessDate::orNow();
     if (!text(cfg_.auditorField).isEmpty())
         writeMarks({{cfg_.auditorField, QVariant()}, {cfg_.auditDateField, QVariant()}});
     else
@@ -637,11 +632,7 @@ QToolButton *TDocWindow::insertCommand(const QString &name, const QString &capti
     b->setObjectName(name);
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *before = nullptr;
-    if (QToolButton *save = bar_->button(QStringLiteral("btnSave")))
-        for (QAction *a : bar_->actions())
-            if (bar_->widgetForAction(a) == save)
-                before = a;
+    QAction *before = bar_->actionOf(QStringLiteral("btnSave"));
     if (before)
         bar_->insertWidget(before, b);
     else

@@ -31,8 +31,7 @@ public:
         QString numberingTable;  // NewBillNo by table name ...
         int numberingRule = 0;   // ... or NewBillNoById when > 0
         QStringList copyFields;
-        QStringList requiredFields;
-        QString requiredMessage;
+        QString requiredMessage;  // shown when a field declared required is blank
         WindowCodes codes;
         QString exportTitle;
         bool auditUntouched = false;  // 审核 stays enabled in edit state

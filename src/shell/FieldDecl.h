@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 struct FieldDecl {
@@ -19,7 +20,10 @@ struct FieldDecl {
         Category,  // read-only text chosen from the DicType group named by list
         Computed,  // filled by the program, read-only in both states
         Partner,   // counterparty name typed into an editable combo; the window fills its list
-        Distinct   // editable combo offering the values the window's table already holds in the column
+        Distinct,  // editable combo offering the values the window's table already holds in the column
+        Radio,     // one radio button per value of items; the chosen value is stored
+        Picture,   // a picture box: the picture's bytes in the column, or its file's path (storedAsPath)
+        ReadOnly   // text shown in both states, never typed into
     };
 
     QString column;    // record-set field
@@ -31,9 +35,19 @@ struct FieldDecl {
     QString codeColumn;  // Category: the field that receives the node's code
     QString page;      // tab page caption (empty: no pages)
     QString group;     // group box caption within the page (empty: none)
+    QStringList items; // Radio: the values, each a button captioned with it ...
+    QStringList itemCaptions, itemControls;  // ... unless these name captions and objectNames
     bool required = false;
+    bool readOnly = false;  // read-only in both states, whatever the kind
+    // Picture: the column holds the file's path instead of the picture;
+    // a relative path is read from pictureFolder.
+    bool pathStorage = false;
+    QString pictureFolder;
+    QString pictureFilter = QStringLiteral("图片文件(*.png *.jpg *.jpeg *.bmp *.gif)");
     int captionGrid = -1;  // >= 0: the caption configured for column in this grid layout wins
-    int layoutColumn = 0;  // column of the page the field stands in (pages with many fields)
+    // Column of the page the field stands in (pages with many fields); -1:
+    // the whole width, under the columns.
+    int layoutColumn = 0;
     bool fill = false;     // Memo: takes the page's (or column's) whole room, without a label
     bool freeText = false; // List: a value need not be in the list (the combo box is editable)
     bool nowButton = false; // DateTime: a button beside it sets the current time (edit state only)
@@ -105,6 +119,22 @@ struct FieldDecl {
     {
         return make(Distinct, column, control, caption);
     }
+    // The buttons are named control + 1, 2, … in the order of values.
+    static FieldDecl radio(const QString &column, const QString &control, const QStringList &values,
+                           const QString &caption = QString())
+    {
+        FieldDecl f = make(Radio, column, control, caption);
+        f.items = values;
+        return f;
+    }
+    static FieldDecl picture(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(Picture, column, control, caption);
+    }
+    static FieldDecl readOnlyText(const QString &column, const QString &control, const QString &caption = QString())
+    {
+        return make(ReadOnly, column, control, caption);
+    }
 
     FieldDecl &onPage(const QString &p) { page = p; return *this; }
     FieldDecl &inColumn(int c) { layoutColumn = c; return *this; }
@@ -113,6 +143,22 @@ struct FieldDecl {
     FieldDecl &withNowButton() { nowButton = true; return *this; }
     FieldDecl &inGroup(const QString &g) { group = g; return *this; }
     FieldDecl &isRequired() { required = true; return *this; }
+    FieldDecl &isReadOnly() { readOnly = true; return *this; }
+    FieldDecl &storedAsPath(const QString &folder = QString())
+    {
+        pathStorage = true;
+        pictureFolder = folder;
+        return *this;
+    }
+    FieldDecl &filtered(const QString &fileFilter) { pictureFilter = fileFilter; return *this; }
+    FieldDecl &buttons(const QStringList &captions, const QStringList &controls)
+    {
+        itemCaptions = captions;
+        itemControls = controls;
+        return *this;
+    }
+    // Always read-only: the program fills it.
+    bool isAlwaysReadOnly() const { return readOnly || kind == Computed || kind == Category || kind == ReadOnly; }
     FieldDecl &captionFrom(int gridId) { captionGrid = gridId; return *this; }
     // Category chosen from a tree dropping down under the control, not a dialog.
     FieldDecl &treeDropsDown(const QString &treeName, const QString &buttonName, QPoint offset = QPoint(0, 20),
@@ -144,7 +190,9 @@ using FieldDecls = QVector<FieldDecl>;
 struct FieldPage {
     QString caption;
     QString name;     // the page's objectName
-    int columns = 1;  // label-and-control pairs side by side; a memo takes a whole line
+    // Fields of the page that name no layout column are dealt out over this
+    // many, in order; a memo takes the whole width under them.
+    int columns = 1;
 };
 
 struct FieldPages {

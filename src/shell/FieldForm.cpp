@@ -7,6 +7,7 @@
 #include "widgets/Bindings.h"
 #include "widgets/GridStyle.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/PictureBox.h"
 #include "widgets/TreeUnit.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSet>
 #include <QStringListModel>
 #include <QTabWidget>
@@ -86,6 +88,14 @@ void FieldForm::offerPartners(QComboBox *c)
 }
 
 QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
+{
+    QWidget *w = makeBoundControl(parent, f);
+    if (f.isAlwaysReadOnly())
+        binder_->setAlwaysReadOnly(w);
+    return w;
+}
+
+QWidget *FieldForm::makeBoundControl(QWidget *parent, const FieldDecl &f)
 {
     const ColumnDef *col = Schema::builtin().column(table_, f.column);
     switch (f.kind) {
@@ -157,9 +167,35 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
         binder_->bindCombo(c, f.column);
         return c;
     }
+    case FieldDecl::Radio: {
+        auto *group = new QWidget(parent);
+        group->setObjectName(f.control);
+        auto *row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < f.items.size(); ++i) {
+            auto *r = new QRadioButton(f.itemCaptions.value(i, f.items[i]), group);
+            r->setObjectName(f.itemControls.value(i, f.control + QString::number(i + 1)));
+            r->setProperty("value", f.items[i]);
+            row->addWidget(r);
+        }
+        row->addStretch();
+        binder_->bindRadio(group, f.column);
+        return group;
+    }
+    case FieldDecl::Picture: {
+        auto *box = new PictureBox(parent);
+        box->setObjectName(f.control);
+        box->clearAction()->setObjectName(f.control + QStringLiteral("Clear"));
+        if (f.pathStorage)
+            box->storePaths(f.pictureFolder);
+        box->setFilter(f.pictureFilter);
+        binder_->bindPicture(box, f.column);
+        return box;
+    }
     case FieldDecl::Text:
     case FieldDecl::Category:
-    case FieldDecl::Computed: break;
+    case FieldDecl::Computed:
+    case FieldDecl::ReadOnly: break;
     }
     auto *e = new QLineEdit(parent);
     e->setObjectName(f.control);
@@ -169,27 +205,46 @@ QWidget *FieldForm::makeControl(QWidget *parent, const FieldDecl &f)
         binder_->bindNumber(e, f.column, f.format);
     else
         binder_->bindText(e, f.column);
-    if (f.kind != FieldDecl::Text)
-        binder_->setAlwaysReadOnly(e);
     return e;
 }
 
 namespace {
-// One block of fields: a page, or a group box within it.
+// One block of fields: a page, or a group box within it, or one of their
+// layout columns.
 struct Section {
     QWidget *parent = nullptr;
-    QFormLayout *form = nullptr;  // one column: caption and control per line
-    QGridLayout *grid = nullptr;  // several columns
-    int columns = 1;
-    int slot = 0;  // next free place in the grid
+    QFormLayout *form = nullptr;
 };
 
 QString pageKey(const QString &page) { return page.isEmpty() ? QStringLiteral("基本信息") : page; }
+
+// A page declared with n columns deals its fields that name none out over
+// them, in order; a memo goes under them, over the whole width.
+FieldDecls dealtOut(const FieldDecls &decls, const FieldPages &declared)
+{
+    QHash<QString, int> columnsOf;
+    for (const FieldPage &p : declared.pages)
+        columnsOf.insert(pageKey(p.caption), qMax(1, p.columns));
+    QHash<QString, int> next;
+    FieldDecls out = decls;
+    for (FieldDecl &f : out) {
+        const int n = columnsOf.value(pageKey(f.page), 1);
+        if (n < 2 || f.layoutColumn != 0)
+            continue;
+        if (f.kind == FieldDecl::Memo) {
+            f.layoutColumn = -1;
+            continue;
+        }
+        f.layoutColumn = next[pageKey(f.page)]++ % n;
+    }
+    return out;
+}
 }  // namespace
 
-void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &declared)
+void FieldForm::build(QWidget *host, const FieldDecls &given, const FieldPages &declared)
 {
-    decls_ = decls;
+    decls_ = dealtOut(given, declared);
+    const FieldDecls &decls = decls_;
     bool paged = !declared.pages.isEmpty();
     QHash<QString, int> perPage;
     for (const FieldDecl &f : decls) {
@@ -201,7 +256,6 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
         outer = new QVBoxLayout(host);
         outer->setContentsMargins(4, 4, 4, 4);
     }
-    QHash<QString, int> columnsOf;
     auto addPage = [&](const QString &key, const QString &name) {
         auto *page = new QWidget(pages_);
         if (!name.isEmpty())
@@ -215,16 +269,19 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
         pages_ = new QTabWidget(host);
         pages_->setObjectName(declared.name);
         outer->addWidget(pages_);
-        for (const FieldPage &p : declared.pages) {
+        for (const FieldPage &p : declared.pages)
             addPage(pageKey(p.caption), p.name);
-            columnsOf.insert(pageKey(p.caption), qMax(1, p.columns));
-        }
     }
     // Pages whose fields name a layout column hold a row of column layouts.
     QHash<QString, int> layoutColumnsOf;
     for (const FieldDecl &f : decls)
         layoutColumnsOf[pageKey(f.page)] = qMax(layoutColumnsOf.value(pageKey(f.page)), f.layoutColumn + 1);
     QHash<QString, QVector<QVBoxLayout *>> columnLayouts;
+    // A tab page whose columns hold no filling field keeps its fields at the top.
+    QSet<QString> filledColumnPages;
+    for (const FieldDecl &f : decls)
+        if (f.fill && f.layoutColumn >= 0)
+            filledColumnPages.insert(pageKey(f.page));
     auto pageFor = [&](const FieldDecl &f) {
         QWidget *page = host;
         if (pages_) {
@@ -237,7 +294,7 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
     auto layoutFor = [&](QWidget *page, const FieldDecl &f) -> QVBoxLayout * {
         auto *pageLayout = page == host ? outer : static_cast<QVBoxLayout *>(page->layout());
         const int n = layoutColumnsOf.value(pageKey(f.page));
-        if (n < 2)
+        if (n < 2 || f.layoutColumn < 0)
             return pageLayout;
         QVector<QVBoxLayout *> &cols = columnLayouts[pageKey(f.page)];
         if (cols.isEmpty()) {
@@ -246,7 +303,7 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
                 cols.append(new QVBoxLayout);
                 row->addLayout(cols.last(), 1);
             }
-            pageLayout->addLayout(row, 1);
+            pageLayout->addLayout(row, page == host || filledColumnPages.contains(pageKey(f.page)) ? 1 : 0);
         }
         return cols.at(f.layoutColumn);
     };
@@ -259,23 +316,13 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
         QWidget *page = pageFor(f);
         QVBoxLayout *pageLayout = layoutFor(page, f);
         Section s;
-        s.columns = columnsOf.value(pageKey(f.page), 1);
-        QLayout *lay;
-        if (s.columns > 1) {
-            s.grid = new QGridLayout;
-            s.grid->setHorizontalSpacing(6);
-            s.grid->setVerticalSpacing(4);
-            lay = s.grid;
-        } else {
-            s.form = new QFormLayout;
-            lay = s.form;
-        }
+        s.form = new QFormLayout;
         if (f.group.isEmpty()) {
-            pageLayout->addLayout(lay);
+            pageLayout->addLayout(s.form);
             s.parent = page;
         } else {
             auto *box = new QGroupBox(f.group, page);
-            box->setLayout(lay);
+            box->setLayout(s.form);
             pageLayout->addWidget(box);
             s.parent = box;
         }
@@ -286,7 +333,7 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
     QSet<QString> fullPages;  // a page holding one memo alone gives it all its room
     QSet<QObject *> filled;  // columns whose memo takes the room
     for (const FieldDecl &f : decls) {
-        if (f.kind == FieldDecl::Memo && f.fill) {
+        if ((f.kind == FieldDecl::Memo && f.fill) || (f.kind == FieldDecl::Picture && f.fill)) {
             QWidget *page = pageFor(f);
             QWidget *w = makeControl(page, f);
             controls_.insert(f.column.toLower(), w);
@@ -301,8 +348,7 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
         QWidget *parent = s.parent;
         QWidget *w = makeControl(parent, f);
         controls_.insert(f.column.toLower(), w);
-        const bool wholeLine = f.kind == FieldDecl::Memo;
-        if (wholeLine && pages_ && perPage.value(pageKey(f.page)) == 1) {
+        if (f.kind == FieldDecl::Memo && pages_ && perPage.value(pageKey(f.page)) == 1) {
             w->setMaximumHeight(QWIDGETSIZE_MAX);
             fullPages.insert(pageKey(f.page));
         }
@@ -358,33 +404,19 @@ void FieldForm::build(QWidget *host, const FieldDecls &decls, const FieldPages &
             pickers_.append(pick);
             row->addWidget(pick);
         }
-        if (s.form) {
-            if (!label)
-                s.form->addRow(QString(), w);
-            else if (row)
-                s.form->addRow(label, row);
-            else
-                s.form->addRow(label, w);
-            continue;
-        }
-        if (wholeLine && s.slot % s.columns)
-            s.slot += s.columns - s.slot % s.columns;
-        const int line = s.slot / s.columns, col = (s.slot % s.columns) * 2;
-        if (label)
-            s.grid->addWidget(label, line, col, wholeLine ? Qt::AlignRight | Qt::AlignTop : Qt::AlignRight);
-        const int span = wholeLine ? s.columns * 2 - 1 : 1;
-        if (row)
-            s.grid->addLayout(row, line, col + 1, 1, span);
+        if (!label)
+            s.form->addRow(QString(), w);
+        else if (row)
+            s.form->addRow(label, row);
         else
-            s.grid->addWidget(w, line, col + 1, 1, span);
-        s.slot += wholeLine ? s.columns : 1;
+            s.form->addRow(label, w);
     }
     for (const auto &cols : std::as_const(columnLayouts))
         for (QVBoxLayout *l : cols)
             if (!filled.contains(l))
                 l->addStretch();
     for (auto it = pageOf_.cbegin(); it != pageOf_.cend(); ++it)
-        if (!fullPages.contains(it.key()) && !columnLayouts.contains(it.key()))
+        if (!fullPages.contains(it.key()) && (!columnLayouts.contains(it.key()) || !filledColumnPages.contains(it.key())))
             static_cast<QVBoxLayout *>(it.value()->layout())->addStretch();
 }
 

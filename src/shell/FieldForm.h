@@ -56,6 +56,7 @@ protected:
 
 private:
     QWidget *makeControl(QWidget *parent, const FieldDecl &f);
+    QWidget *makeBoundControl(QWidget *parent, const FieldDecl &f);
     static void offerPartners(class QComboBox *c);
     void pickCategory(const FieldDecl &f);
     void addDropTree(const FieldDecl &f, QWidget *control);

@@ -4,10 +4,10 @@
 #include "core/Messages.h"
 #include "core/Seed.h"
 #include "core/Upgrade.h"
+#include "widgets/FileChooser.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -176,8 +176,7 @@ void TfrmLinks::SetRzpnlLinks()
 
 void TfrmLinks::browseDatabase()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("选择数据库"), Paths::databaseDir(),
-                                                      QStringLiteral("Access 数据库(*.mdb)"));
+    const QString file = FileChooser::open(this, QStringLiteral("选择数据库"), QStringLiteral("Access 数据库(*.mdb)"), Paths::databaseDir());
     if (!file.isEmpty())
         edtLinksDB->setText(QFileInfo(file).fileName());
 }

@@ -26,10 +26,7 @@ TListWindow::TListWindow(const Config &c, QWidget *parent) : QWidget(parent), cf
                    {"btnClose", "关闭 &C"}};
     for (const auto &b : buttons)
         bar_->add(QLatin1String(b.name), QString::fromUtf8(b.caption));
-    bar_->button(QStringLiteral("btnFind"))->setVisible(false);
-    for (QAction *a : bar_->actions())
-        if (bar_->widgetForAction(a) == bar_->button(QStringLiteral("btnFind")))
-            a->setVisible(false);
+    bar_->setButtonVisible(QStringLiteral("btnFind"), false);
     tree_ = new QWidget(this);
     tree_->setObjectName(QStringLiteral("pnlTree"));
     if (!c.categoryGroup.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "RecordDialog.h"
 
+#include "core/References.h"
+
 #include "ListWindow.h"
 #include "TipsLine.h"
 #include "core/Database.h"
@@ -208,13 +210,10 @@ bool TRecordDialog::checkDuplicates()
 void TRecordDialog::btnSaveClick()
 {
     binder_->post();
-    auto blank = [this](const QString &f) { return !f.isEmpty() && cds_->text(f).trimmed().isEmpty(); };
-    const FieldDecl *missing = form_->missingRequired();
-    if (blank(cfg_.keyField) || blank(cfg_.nameField) || blank(cfg_.categoryField) || missing) {
+    if (const FieldDecl *missing = form_->missingRequired()) {
         Msg::info(cfg_.requiredMessage);
-        if (missing)
-            if (QWidget *w = form_->control(missing->column))
-                w->setFocus();
+        if (QWidget *w = form_->control(missing->column))
+            w->setFocus();
         return;
     }
     if (!checkFields())
@@ -250,7 +249,7 @@ void TRecordDialog::btnDelClick()
         return;
     if (!Msg::ask(WindowRules::deleteQuestion()))
         return;
-    if (!checkReferences())
+    if (References::refuse(cfg_.references, cds_->text(cfg_.keyField), cfg_.referenceMessage) || !checkReferences())
         return;
     if (!db().exec(deleteSql())) {
         Msg::dbError(db().lastError());

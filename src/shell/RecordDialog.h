@@ -7,6 +7,7 @@
 #include "FieldForm.h"
 #include "WindowParts.h"
 #include "core/RecordSet.h"
+#include "core/References.h"
 #include "widgets/Bindings.h"
 
 #include <QDialog>
@@ -19,7 +20,9 @@ class TRecordDialog : public QDialog {
 public:
     struct Config {
         QString table;
-        QString keyField, nameField, categoryField;  // required fields
+        // The record's code (its key), name and category code; each is
+        // required where its field is declared so.
+        QString keyField, nameField, categoryField;
         QString viewCaption, newCaption, editCaption;
         WindowCodes codes;
         QString renameSetting;  // configuration code allowing renames (may be empty)
@@ -30,6 +33,10 @@ public:
         FieldDecls fields;  // built into body() when given
         FieldPages pages;   // tab pages of the fields, in order
         QString requiredMessage = QStringLiteral("编号、名称、类别为必填项目！");
+        // Rows of other tables naming the record's code: while one does, the
+        // record is not deleted and referenceMessage says why.
+        QVector<Reference> references;
+        QString referenceMessage;
         int printId = -1;
         QString reportDataSet;  // name of the list's rows in print templates
     };
@@ -68,7 +75,8 @@ protected:
     virtual bool checkFields() { return true; }
     // Mode 1: refuse a code or name that exists (message shown); true when free.
     virtual bool checkDuplicates();
-    // Before deleting: false when another table refers to the record (message shown).
+    // Before deleting, after the declared references: false when the window
+    // finds a further reason to keep the record (message shown).
     virtual bool checkReferences() { return true; }
     // The explicit statements of save and delete.
     virtual QString insertSql();

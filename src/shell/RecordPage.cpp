@@ -2,6 +2,7 @@
 
 #include "EditSession.h"
 
+#include "core/BusinessDate.h"
 #include "core/LoginState.h"
 #include "core/Messages.h"
 #include "core/RecordSet.h"
@@ -71,11 +72,7 @@ void ShowEmptyGridText(DataGrid *grid, const QString &text)
         hint->follow(grid->recordSet());
 }
 
-QDateTime BusinessDay()
-{
-    const QDateTime d = loginState().businessDate;
-    return d.isValid() ? QDateTime(d.date(), QTime(0, 0)) : QDateTime(QDate::currentDate(), QTime(0, 0));
-}
+QDateTime BusinessDay() { return BusinessDate::day(); }
 
 TRecordPage::TRecordPage(const Config &c, QWidget *parent) : QWidget(parent), cfg_(c)
 {
@@ -108,21 +105,10 @@ TRecordPage::TRecordPage(const Config &c, QWidget *parent) : QWidget(parent), cf
     binder_ = new DataBinder(cds_, this);
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("pnlFields") + c.suffix);
-    auto *panelRow = new QHBoxLayout(panel_);
-    panelRow->setContentsMargins(0, 0, 0, 0);
-    for (const FieldDecls &column : c.panel) {
-        auto *host = new QWidget(panel_);
-        auto *form = new FieldForm(binder_, cds_, c.table, this);
-        form->build(host, column);
-        forms_.append(form);
-        panelRow->addWidget(host);
-    }
-    if (!c.memo.column.isEmpty()) {
-        auto *memo = new QPlainTextEdit(panel_);
-        memo->setObjectName(c.memo.control);
-        binder_->bindMemo(memo, c.memo.column);
-        panelRow->addWidget(memo, 1);
-    }
+    auto *panelLayout = new QVBoxLayout(panel_);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    form_ = new FieldForm(binder_, cds_, c.table, this);
+    form_->build(panel_, c.fields);
     grid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.table);
     ApplyGridStyle(grid_, c.gridId);
     grid_->setRecordSet(cds_);
@@ -142,11 +128,6 @@ TRecordPage::TRecordPage(const Config &c, QWidget *parent) : QWidget(parent), cf
         h->addWidget(grid_, 1);
         v->addLayout(h, 1);
     }
-    // Number, maker, dates and the audit fields are the program's.
-    for (const QString &f : {c.numberField, c.makerField, c.dateField, c.auditorField, c.auditDateField,
-                             c.editorField, c.editDateField, c.masterField})
-        if (QWidget *w = control(f))
-            binder_->setAlwaysReadOnly(w);
     connect(cds_, &RecordSet::afterScroll, this, &TRecordPage::updateAuditCaption);
     SetDefault();
 }
@@ -163,8 +144,7 @@ void TRecordPage::SetDefault()
     session_->end();
     bar_->setEditState(false);
     binder_->setReadOnly(true);
-    for (FieldForm *f : std::as_const(forms_))
-        f->setEditState(false);
+    form_->setEditState(false);
     grid_->setEnabled(true);
     emit editStateChanged(false);
 }
@@ -175,8 +155,7 @@ void TRecordPage::SetEdit()
     session_->begin(cds_->recNo());
     bar_->setEditState(true);
     binder_->setReadOnly(false);
-    for (FieldForm *f : std::as_const(forms_))
-        f->setEditState(true);
+    form_->setEditState(true);
     // The edited record cannot change under the edit.
     grid_->setEnabled(false);
     emit editStateChanged(true);

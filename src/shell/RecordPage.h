@@ -39,9 +39,8 @@ public:
         QString emptyText;       // shown by the empty grid
         QString editRefusal;     // 编辑 without a current record
         QString unsavedRefusal;  // 新建 while the document is not stored
-        QVector<FieldDecls> panel;  // the field panel, column by column
-        FieldDecl memo;             // beside the panel
-        bool gridBelow = true;      // grid under the panel, else at its right
+        FieldDecls fields;      // the field panel (its columns by layoutColumn)
+        bool gridBelow = true;  // grid under the panel, else at its right
     };
     explicit TRecordPage(const Config &c, QWidget *parent = nullptr);
 
@@ -96,7 +95,7 @@ protected:
     DataBinder *binder_;
     CommandBar *bar_;
     EditSession *session_;
-    QVector<FieldForm *> forms_;
+    FieldForm *form_;
     QWidget *panel_;
     TgsRecNo ownRecNo_;
     TgsRecNo *recNo_ = &ownRecNo_;

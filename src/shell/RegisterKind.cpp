@@ -1,5 +1,6 @@
 #include "RegisterKind.h"
 
+#include "core/BusinessDate.h"
 #include "core/LoginState.h"
 #include "core/SqlLit.h"
 
@@ -41,10 +42,6 @@ SideBarDecl side(const QString &moduleTitle, const QVector<List> &lists)
     return d;
 }
 
-QDateTime businessDate()
-{
-    const QDateTime d = loginState().businessDate;
-    return d.isValid() ? d : QDateTime::currentDateTime();
-}
+QDateTime businessDate() { return BusinessDate::orNow(); }
 
 }  // namespace RegisterKind

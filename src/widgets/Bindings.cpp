@@ -5,6 +5,7 @@
 
 #include "core/Database.h"
 #include "core/Messages.h"
+#include "PictureBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 static const QDate kNullDate(1900, 1, 1);
 
@@ -177,6 +179,27 @@ void DataBinder::bindCheck(QCheckBox *c, const QString &field)
     });
 }
 
+void DataBinder::bindRadio(QWidget *group, const QString &field)
+{
+    add(group, field, Radio);
+    for (QRadioButton *r : group->findChildren<QRadioButton *>())
+        connect(r, &QRadioButton::clicked, this, [this, r, field] {
+            if (!showing_ && !readOnly_ && rs_->recNo() >= 0)
+                rs_->setValue(field, r->property("value").toString());
+        });
+}
+
+void DataBinder::bindPicture(PictureBox *box, const QString &field)
+{
+    add(box, field, Picture);
+    connect(box, &PictureBox::changed, this, [this, box, field](const QVariant &v) {
+        if (readOnly_ || alwaysRO_.contains(box) || rs_->recNo() < 0)
+            return;
+        rs_->setValue(field, v);
+        box->showValue(v);
+    });
+}
+
 void DataBinder::show(const Binding &b)
 {
     if (!b.w)
@@ -233,6 +256,20 @@ void DataBinder::show(const Binding &b)
         break;
     }
     case Check: static_cast<QCheckBox *>(b.w.data())->setChecked(v.toBool()); break;
+    case Radio: {
+        // No button is checked when the value is none of theirs.
+        const QString t = v.toString();
+        for (QRadioButton *r : b.w->findChildren<QRadioButton *>()) {
+            const bool on = has && r->property("value").toString() == t;
+            if (r->isChecked() == on)
+                continue;
+            r->setAutoExclusive(false);
+            r->setChecked(on);
+            r->setAutoExclusive(true);
+        }
+        break;
+    }
+    case Picture: static_cast<PictureBox *>(b.w.data())->showValue(v); break;
     }
     showing_ = false;
 }
@@ -256,6 +293,11 @@ void DataBinder::applyReadOnly(const Binding &b)
     case DateTime: static_cast<QDateTimeEdit *>(b.w.data())->setReadOnly(ro); break;
     case Combo:
     case Check: b.w->setEnabled(!ro); break;
+    case Radio:
+        for (QRadioButton *r : b.w->findChildren<QRadioButton *>())
+            r->setEnabled(!ro);
+        break;
+    case Picture: static_cast<PictureBox *>(b.w.data())->setEditable(!ro); break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 
+class PictureBox;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -30,6 +31,10 @@ public:
     void bindDateTime(QDateTimeEdit *e, const QString &field);
     void bindMemo(QPlainTextEdit *e, const QString &field);
     void bindCheck(QCheckBox *c, const QString &field);
+    // A group of radio buttons, each carrying its value in the property
+    // "value": the button of the stored value is checked.
+    void bindRadio(QWidget *group, const QString &field);
+    void bindPicture(PictureBox *box, const QString &field);
 
     // Every bound control read-only (or writable) at once; controls listed in
     // keepReadOnly stay read-only in both states.
@@ -55,7 +60,7 @@ private:
         int kind;  // Kind
         QString format;
     };
-    enum Kind { Text, Number, Combo, Date, DateTime, Memo, Check };
+    enum Kind { Text, Number, Combo, Date, DateTime, Memo, Check, Radio, Picture };
     void add(QWidget *w, const QString &field, int kind, const QString &format = QString());
     void show(const Binding &b);
     void store(const Binding &b);

@@ -3,8 +3,11 @@
 #include "core/RecordSet.h"
 #include "masterdata/CompanyFrm.h"
 #include "shell/DM.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/PictureBox.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,7 +29,7 @@ protected:
     void TearDown() override
     {
         delete dialog.data();
-        TfrmCompany::setFileChooser(nullptr);
+        Modal::setRunner(nullptr);
         dm.reset();
         MasterDataTest::TearDown();
     }
@@ -55,6 +58,17 @@ protected:
         QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);
+    }
+    // The file dialogs pick file (counted in asked).
+    static void answerFileDialogs(std::function<QString()> file)
+    {
+        Modal::setRunner([file](QDialog *d) {
+            auto *f = qobject_cast<QFileDialog *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->selectFile(file());
+            return int(QDialog::Accepted);
+        });
     }
     static int logoBytes(const char *column)
     {
@@ -97,7 +111,7 @@ TEST_F(CompanyTest, EscStoresNoTextButALoadedLogoStays)
 {
     const QString red = bitmap("red.bmp", Qt::red);
     QStringList asked;
-    TfrmCompany::setFileChooser([&](QWidget *) {
+    answerFileDialogs([&] {
         asked << QStringLiteral("file");
         return red;
     });
@@ -119,7 +133,8 @@ TEST_F(CompanyTest, EscStoresNoTextButALoadedLogoStays)
 
 TEST_F(CompanyTest, LogoDeletionAsksAndNonPicturesAreRefused)
 {
-    TfrmCompany::setFileChooser([&](QWidget *) { return bitmap("blue.bmp", Qt::blue); });
+    const QString blue = bitmap("blue.bmp", Qt::blue);
+    answerFileDialogs([blue] { return blue; });
     open();
     doubleClick(dialog->logo(true));
     ASSERT_GT(logoBytes("CnEnLogo"), 0);

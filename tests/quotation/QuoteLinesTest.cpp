@@ -10,8 +10,11 @@
 #include "shell/CommandBar.h"
 #include "shell/DocLines.h"
 #include "shell/EditWindows.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/OpenFile.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -406,8 +409,14 @@ TEST_P(QuoteLinesTest, TheItemPageStoresDetailsPicturesAndAttachmentsWithTheLine
     ASSERT_TRUE(img.save(pic));
     QString chosen;
     QStringList opened;
-    TQuoteItemPage::setFilePicker([&](QWidget *, const QString &, const QString &) { return chosen; });
-    TQuoteItemPage::setFileOpener([&](const QString &p) {
+    Modal::setRunner([&](QDialog *d) {
+        auto *f = qobject_cast<QFileDialog *>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        f->selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    OpenFile::setOpenerForTests([&](const QString &p) {
         opened << p;
         return true;
     });
@@ -439,8 +448,8 @@ TEST_P(QuoteLinesTest, TheItemPageStoresDetailsPicturesAndAttachmentsWithTheLine
     click(page, "btnOpenQuosFile01");
     EXPECT_EQ(opened, QStringList{doc});
     EXPECT_FALSE(child<QToolButton>(page, "btnPickQuosFile01")->isEnabled());
-    TQuoteItemPage::setFilePicker(nullptr);
-    TQuoteItemPage::setFileOpener(nullptr);
+    Modal::setRunner(nullptr);
+    OpenFile::setOpenerForTests(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QuoteLinesTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL), engineName);

@@ -285,7 +285,7 @@ TEST_F(Designer, PictureEmbeddedFromAFileOrBoundToAField)
     trigger("mniBandReportTitle");
     trigger("mniInsertPicture");
     QString answer = txt.fileName();
-    RPDesigner::Inspector::pictureFileName() = [&](QWidget *) { return answer; };
+    Modal::setRunner(answerFiles([&](QFileDialog *) { return answer; }));
     const int steps = w->undoStack()->count();
     w->findChild<QToolButton *>(QStringLiteral("btnProp_picture"))->click();
     EXPECT_EQ(messages.last(), QStringLiteral("不是可用的图片文件：x.txt"));

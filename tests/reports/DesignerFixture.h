@@ -39,10 +39,6 @@ protected:
     void TearDown() override
     {
         w.reset();
-        TfrmRPDesigner::openFileName() = nullptr;
-        TfrmRPDesigner::saveFileName() = nullptr;
-        TfrmFr3Mng::chooseFile() = nullptr;
-        RPDesigner::Inspector::pictureFileName() = nullptr;
         Modal::setRunner(nullptr);
         ProgramFixture::TearDown();
     }

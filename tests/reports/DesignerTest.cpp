@@ -7,6 +7,7 @@
 #include "shell/Modules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QPushButton>
@@ -77,10 +78,10 @@ TEST_F(Designer, BandAndBoundFieldMovedResizedUndoneSavedAndPrintedAsPreviewed)
 
     QTemporaryDir dir;
     QString suggested;
-    TfrmRPDesigner::saveFileName() = [&](QWidget *, const QString &s) {
-        suggested = s;
+    Modal::setRunner(answerFiles([&](QFileDialog *f) {
+        suggested = QFileInfo(f->selectedFiles().value(0)).fileName();
         return dir.filePath(QStringLiteral("列表"));
-    };
+    }));
     EXPECT_TRUE(w->isModified());
     trigger("mniSave");
     EXPECT_EQ(suggested, QStringLiteral("报表.fr3"));
@@ -286,7 +287,7 @@ TEST_F(Designer, FindReplaceOpenAndExit)
 <TfrxReportTitle Name="T" Top="0" Height="20"><TfrxMemoView Name="A" Width="300" Height="20" Memo.UTF8W="合计 [Page#]"/></TfrxReportTitle>
 </TfrxReportPage></TfrxReport>)");
     f.close();
-    TfrmRPDesigner::openFileName() = [&](QWidget *) { return path; };
+    Modal::setRunner(answerFiles([&](QFileDialog *) { return path; }));
     trigger("mniOpen");
     EXPECT_EQ(bandNames(), (QStringList{QStringLiteral("T"), QStringLiteral("F")}));
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("a.fr3")));
@@ -316,7 +317,7 @@ TEST_F(Designer, FindReplaceOpenAndExit)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("<TfrxReport><oops");
     bad.close();
-    TfrmRPDesigner::openFileName() = [&](QWidget *) { return bad.fileName(); };
+    Modal::setRunner(answerFiles([&](QFileDialog *) { return bad.fileName(); }));
     trigger("mniOpen");
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("不是有效的报表文件：b.fr3")));
     EXPECT_EQ(bandNames().size(), 2);
@@ -339,7 +340,7 @@ TEST_F(Designer, DesignOfTheConfigurationWindowOpensTheCurrentTemplate)
 <TfrxMemoView Name="A" Width="300" Height="20" Memo.UTF8W="标签"/></TfrxReportTitle></TfrxReportPage></TfrxReport>)");
     f.close();
     TfrmFr3Mng mng;
-    TfrmFr3Mng::chooseFile() = [&](QWidget *) { return path; };
+    Modal::setRunner(answerFiles([&](QFileDialog *) { return path; }));
     ASSERT_TRUE(mng.cdsPrint()->locate(QStringLiteral("PrintID"), 12));
     mng.findChild<QToolButton *>(QStringLiteral("btnNew"))->click();
     mng.findChild<QPushButton *>(QStringLiteral("btnFr3File"))->click();

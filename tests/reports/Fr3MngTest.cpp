@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "WindowDriver.h"
 #include "gridsreports/Fr3MngFrm.h"
 #include "reports/ReportPreview.h"
 #include "shell/EditWindows.h"
@@ -27,7 +28,6 @@ protected:
     void TearDown() override
     {
         w.reset();
-        TfrmFr3Mng::chooseFile() = nullptr;
         Modal::setRunner(nullptr);
         ProgramFixture::TearDown();
     }
@@ -84,7 +84,7 @@ TEST_F(Fr3Mng, NewImportSaveAndTestMenuThenNumbersStayUniqueAfterDelete)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(Template);
     f.close();
-    TfrmFr3Mng::chooseFile() = [&](QWidget *) { return path; };
+    Modal::setRunner(answerFiles([&](QFileDialog *) { return path; }));
     goToKind(12);
     for (int n = 1; n <= 3; ++n) {
         click("btnNew");
@@ -140,7 +140,10 @@ TEST_F(Fr3Mng, FileButtonWorksOnlyInEditStateAndRefusesBadFiles)
     f.write("this is not a template");
     f.close();
     int asked = 0;
-    TfrmFr3Mng::chooseFile() = [&](QWidget *) { ++asked; return bad; };
+    Modal::setRunner(answerFiles([&](QFileDialog *) {
+        ++asked;
+        return bad;
+    }));
     goToKind(0);
     w->findChild<QPushButton *>(QStringLiteral("btnFr3File"))->click();
     EXPECT_EQ(asked, 0);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 #include <QLabel>
@@ -101,8 +102,12 @@ TEST_F(PrintMenu, ClickingAnEntryPreviewsTheTemplateOnTheWindowsData)
     int pages = -1;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
-    setPreviewDialogs({[&](QWidget *, const QString &, const QString &, const QString &) { return pdf; }, nullptr, nullptr});
     Modal::setRunner([&](QDialog *d) {
+        // The PDF button's file dialog, opened from within the preview.
+        if (auto *f = qobject_cast<QFileDialog *>(d)) {
+            f->selectFile(pdf);
+            return int(QDialog::Accepted);
+        }
         auto *p = qobject_cast<ReportPreview *>(d);
         if (!p)
             return 0;

@@ -41,14 +41,6 @@ table TTestDict
   DictName  text 50
 )";
 
-QLineEdit *field(QWidget *parent, QFormLayout *form, const char *name, const QString &caption)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    form->addRow(caption, e);
-    return e;
-}
-
 class TestDoc : public TDocWindow {
 public:
     static Config config()
@@ -63,19 +55,16 @@ public:
         c.auditDateField = QStringLiteral("DocAuditDate");
         c.numberingTable = QStringLiteral("TTestDoc");
         c.copyFields = {QStringLiteral("DocClient"), QStringLiteral("DocRemark")};
-        c.requiredFields = {QStringLiteral("DocClient")};
         c.requiredMessage = QStringLiteral("请输入客户名称！");
+        using F = FieldDecl;
+        c.fields = {F::text(QStringLiteral("DocNo"), QStringLiteral("edtDocNo"), QStringLiteral("单号")),
+                    F::text(QStringLiteral("DocMaker"), QStringLiteral("edtDocMaker"), QStringLiteral("制单")),
+                    F::text(QStringLiteral("DocAuditor"), QStringLiteral("edtDocAuditor"), QStringLiteral("审核")),
+                    F::text(QStringLiteral("DocClient"), QStringLiteral("edtDocClient"), QStringLiteral("客户")).isRequired(),
+                    F::text(QStringLiteral("DocRemark"), QStringLiteral("edtDocRemark"), QStringLiteral("备注"))};
         return c;
     }
-    TestDoc() : TDocWindow(config())
-    {
-        auto *form = new QFormLayout(header());
-        binder()->bindText(field(header(), form, "edtDocNo", QStringLiteral("单号")), QStringLiteral("DocNo"));
-        binder()->bindText(field(header(), form, "edtDocMaker", QStringLiteral("制单")), QStringLiteral("DocMaker"));
-        binder()->bindText(field(header(), form, "edtDocAuditor", QStringLiteral("审核")), QStringLiteral("DocAuditor"));
-        binder()->bindText(field(header(), form, "edtDocClient", QStringLiteral("客户")), QStringLiteral("DocClient"));
-        binder()->bindText(field(header(), form, "edtDocRemark", QStringLiteral("备注")), QStringLiteral("DocRemark"));
-    }
+    TestDoc() : TDocWindow(config()) {}
 };
 
 class TestList;
@@ -93,16 +82,14 @@ public:
         c.editCaption = QStringLiteral("编辑资料");
         c.codes.newCode = newCode;
         c.tipsKey = QStringLiteral("测试提示");
+        using F = FieldDecl;
+        c.fields = {F::text(QStringLiteral("MCode"), QStringLiteral("edtMCode"), QStringLiteral("编号")).isRequired(),
+                    F::text(QStringLiteral("MName"), QStringLiteral("edtMName"), QStringLiteral("名称")).isRequired(),
+                    F::text(QStringLiteral("MType"), QStringLiteral("edtMType"), QStringLiteral("类别")).isRequired(),
+                    F::number(QStringLiteral("MAmount"), QStringLiteral("edtMAmount"), QStringLiteral("金额"))};
         return c;
     }
-    TestRecord(TListWindow *list, const QString &newCode) : TRecordDialog(config(newCode), list)
-    {
-        auto *form = new QFormLayout(body());
-        binder()->bindText(field(body(), form, "edtMCode", QStringLiteral("编号")), QStringLiteral("MCode"));
-        binder()->bindText(field(body(), form, "edtMName", QStringLiteral("名称")), QStringLiteral("MName"));
-        binder()->bindText(field(body(), form, "edtMType", QStringLiteral("类别")), QStringLiteral("MType"));
-        binder()->bindNumber(field(body(), form, "edtMAmount", QStringLiteral("金额")), QStringLiteral("MAmount"));
-    }
+    TestRecord(TListWindow *list, const QString &newCode) : TRecordDialog(config(newCode), list) {}
 };
 
 class TestList : public TListWindow {
@@ -346,9 +333,8 @@ TEST_F(EditWindowsTest, DictionaryDialogEditsInPlace)
     c.sql = QStringLiteral("select * from TTestDict where DictList='单位' order by DictID");
     c.listField = QStringLiteral("DictList");
     c.listValue = QStringLiteral("单位");
+    c.fields = {FieldDecl::text(QStringLiteral("DictName"), QStringLiteral("edtDictName"), QStringLiteral("名称"))};
     QPointer<TDictDialog> d = new TDictDialog(c);
-    auto *form = new QFormLayout(d->fields());
-    d->binder()->bindText(field(d->fields(), form, "edtDictName", QStringLiteral("名称")), QStringLiteral("DictName"));
     d->show();
     EXPECT_FALSE(button(d, "btnDel")->isEnabled());
     EXPECT_EQ(d->findChild<QLabel *>(QStringLiteral("lblRecordCount"))->text(), QStringLiteral("记录总数：0 条"));

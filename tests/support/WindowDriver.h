@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -32,6 +33,23 @@ inline QStringList columnsWithoutField(const DataGrid *grid, const RecordSet *rs
         if (c.visible && rs->fieldIndex(c.field) < 0)
             out << c.field + QLatin1Char(' ') + c.caption;
     return out;
+}
+
+// A runner that answers each file dialog with file(dialog) (empty: cancelled)
+// and every other dialog with other (rejected without one).
+inline std::function<int(QDialog *)> answerFiles(std::function<QString(QFileDialog *)> file,
+                                                 std::function<int(QDialog *)> other = {})
+{
+    return [file, other](QDialog *d) {
+        auto *f = qobject_cast<QFileDialog *>(d);
+        if (!f)
+            return other ? other(d) : int(QDialog::Rejected);
+        const QString answer = file(f);
+        if (answer.isEmpty())
+            return int(QDialog::Rejected);
+        f->selectFile(answer);
+        return int(QDialog::Accepted);
+    };
 }
 
 // A window with no step left is closed as if cancelled.
