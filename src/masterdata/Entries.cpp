@@ -8,8 +8,10 @@
 #include "PostalAreaFrm.h"
 #include "TypeFrm.h"
 #include "shell/DictionaryLinks.h"
+#include "shell/ListWindow.h"
 #include "shell/MainFrm.h"
 #include "shell/Modules.h"
+#include "spreadsheet/ImportFrm.h"
 #include "widgets/MessageBoxes.h"
 
 namespace MasterData {
@@ -50,6 +52,26 @@ void registerEntries()
     Modules::registerAction(QStringLiteral("mniPostalArea"), [] { Modal::exec(new TfrmPostalArea(frmMain())); });
     Modules::registerAction(QStringLiteral("mniBankAccount"), [] { Modal::exec(new TfrmBankAccount(frmMain())); });
     Modules::registerAction(QStringLiteral("mniCompany"), [] { Modal::exec(new TfrmCompany(frmMain())); });
+
+    // 导入数据: the Excel import of goods, clients, suppliers and categories.
+    // An open list of the imported kind is read again.
+    static const struct {
+        const char *action;
+        int number;
+        const char *list;
+    } imports[] = {{"mniImportGoods", 4, "TfrmGoods"}, {"mniImportClient", 9, "TfrmClient"},
+                   {"mniImportSupplier", 10, "TfrmSupplier"}, {"mniN28", 36, ""}};
+    for (const auto &i : imports) {
+        const int number = i.number;
+        const QString list = QLatin1String(i.list);
+        Modules::registerAction(QLatin1String(i.action), [number, list] {
+            if (ImportFromExcel(number, frmMain()) <= 0 || list.isEmpty() || !frmMain())
+                return;
+            auto *w = qobject_cast<TListWindow *>(frmMain()->moduleWindow(list));
+            if (w && w->cds()->isOpen())
+                w->btnRefreshClick();
+        });
+    }
 
     // The three master lists open as tabs (toolbar 商品管理, 客户管理, 供应商管理).
     Modules::registerWindow(QStringLiteral("TfrmGoods"), [](QWidget *parent) -> QWidget * { return new TfrmGoods(parent); });
