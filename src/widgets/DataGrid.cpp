@@ -607,6 +607,22 @@ QVector<int> DataGrid::visibleColumns() const
     return out;
 }
 
+void DataGrid::setUnexported(const QStringList &fields)
+{
+    unexported_.clear();
+    for (const QString &f : fields)
+        unexported_.insert(f.toLower());
+}
+
+QVector<int> DataGrid::exportColumns() const
+{
+    QVector<int> out;
+    for (int c : visibleColumns())
+        if (!unexported_.contains(fieldOfColumn(c).toLower()))
+            out << c;
+    return out;
+}
+
 QString DataGrid::caption(int column) const { return model_ ? model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString(); }
 
 void DataGrid::noteRowChange(int row)
