@@ -1,8 +1,11 @@
 #include "Entries.h"
 
+#include "CheckFrm.h"
+#include "CheckOffsetFrm.h"
 #include "ChooseBankForPayAndRecFrm.h"
 #include "PayAndRecFrm.h"
 #include "SeachPayAndRecFrm.h"
+#include "SearchCheckFrm.h"
 #include "shell/Modules.h"
 
 namespace Finance {
@@ -13,5 +16,9 @@ void registerEntries()
     Modules::registerWindow(QStringLiteral("TfrmPayAndRec"), [](QWidget *parent) -> QWidget * { return new TfrmPayAndRec(parent); });
     Modules::registerWindow(QStringLiteral("TfrmSeachPayAndRec"),
                             [](QWidget *parent) -> QWidget * { return new TfrmSeachPayAndRec(parent); });
+    // 票据打印 opens the cheques; their 查找 opens 查询票据打印记录.
+    Modules::registerWindow(QStringLiteral("TfrmCheck"), [](QWidget *parent) -> QWidget * { return new TfrmCheck(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmSearchCheck"), [](QWidget *parent) -> QWidget * { return new TfrmSearchCheck(parent); });
+    Modules::registerAction(QStringLiteral("actCheckOffset"), &TfrmCheckOffset::showModal);
 }
 }  // namespace Finance

@@ -9,6 +9,7 @@
 #include "quotation/ChooseClientOrSupplierFrm.h"
 #include "reports/PrintMenu.h"
 #include "shell/DocLines.h"
+#include "shell/RegisterKind.h"
 #include "widgets/DropDownButton.h"
 
 #include <QComboBox>
@@ -89,23 +90,16 @@ SideBarDecl sideBar()
     return d;
 }
 
-TDocLines::Config summaryLinesConfig()
+RegisterKind::Lines summaryLineDecl()
 {
-    TDocLines::Config c;
-    c.name = QStringLiteral("cdsTPayAndRecs");
-    c.gridName = QStringLiteral("dbgrdhTPayAndRecs");
-    c.table = QStringLiteral("TPayAndRecs");
-    c.idField = QStringLiteral("PrsID");
-    c.links = {{QStringLiteral("PrCode"), QStringLiteral("PrCode")}};
-    c.numberField = QStringLiteral("PrCode");
-    c.sql = [](const RecordSet &h) {
-        const QString number = h.recNo() >= 0 ? h.text(QStringLiteral("PrCode")) : QString();
-        return QStringLiteral("select * from TPayAndRecs where PrCode=") + Sql::quoted(number) + QStringLiteral(" order by PrsID");
-    };
-    c.gridId = 24;
-    c.emptyHint = QStringLiteral("当前登记暂无摘要明细，编辑状态下，按“增行”可新建明细。");
-    c.reportDataSet = QStringLiteral("收支登记明细表");
-    return c;
+    RegisterKind::Lines l;
+    l.table = QStringLiteral("TPayAndRecs");
+    l.idField = QStringLiteral("PrsID");
+    l.keyField = QStringLiteral("PrCode");
+    l.gridId = 24;
+    l.emptyHint = QStringLiteral("当前登记暂无摘要明细，编辑状态下，按“增行”可新建明细。");
+    l.reportDataSet = QStringLiteral("收支登记明细表");
+    return l;
 }
 }  // namespace
 
@@ -155,10 +149,7 @@ TfrmPayAndRec::TfrmPayAndRec(QWidget *parent) : TDocWindow(declaration(), parent
 {
     setObjectName(QStringLiteral("frmPayAndRec"));
     // The summary lines below the header, 增行/删行 on the toolbar.
-    auto *lines = new TDocLines(summaryLinesConfig(), cds_, this, this);
-    addLines(lines);
-    addLineButtons(lines, {QStringLiteral("btnAddRow"), QStringLiteral("btnDelRow"), {}, {}});
-    addBodyWidget(lines->view(), 1);
+    RegisterKind::addLines(this, summaryLineDecl());
 
     cbbPrComp_ = qobject_cast<QComboBox *>(form_->control(QStringLiteral("PrComp")));
     if (cbbPrComp_) {

@@ -30,17 +30,9 @@ FieldDecls fields()
 
 TDocWindow::Config TfrmContactLetter::declaration()
 {
-    Config c = RegisterKind::config(QStringLiteral("TContactLetter"), QStringLiteral("CL"), QStringLiteral("O02Y02A5B"));
-    c.numberingTable.clear();
-    c.numberingRule = 5;
     // 复制 is shown and does nothing: a letter is written anew.
-    c.codes.copyCode.clear();
-    c.copyCopies = false;
-    // Without a copy code the letter's other codes stand one lower.
-    c.codes.delCode = QStringLiteral("O02Y02A5B03");
-    c.codes.auditCode = QStringLiteral("O02Y02A5B04");
-    c.codes.exportCode = QStringLiteral("O02Y02A5B05");
-    c.codes.printCode = QStringLiteral("O02Y02A5B06");
+    Config c = RegisterKind::config(QStringLiteral("TContactLetter"), QStringLiteral("CL"), QStringLiteral("O02Y02A5B"),
+                                    RegisterKind::Codes::WithoutCopy, 5);
     c.requiredMessage = QStringLiteral("联络类型、主题、事由为必填项目！");
     c.exportTitle = QStringLiteral("联络函明细表");
     c.fields = fields();

@@ -1,9 +1,12 @@
 #include "Entries.h"
 
+#include "ChooseGoodsForCbbFrm.h"
 #include "ContactLetterFrm.h"
 #include "LeaveFrm.h"
 #include "PrivateCarFrm.h"
 #include "RegisterSearches.h"
+#include "SampleFrm.h"
+#include "SeachSampleFrm.h"
 #include "SendFrm.h"
 #include "TravelFrm.h"
 #include "shell/Modules.h"
@@ -30,5 +33,9 @@ void registerEntries()
     add<TfrmSearchLeave>("TfrmSearchLeave");
     add<TfrmSearchTravel>("TfrmSearchTravel");
     add<TfrmSearchContactLetter>("TfrmSearchContactLetter");
+    // 样品管理 opens the samples, whose goods number drops the goods down.
+    Modules::registerPicker(Modules::GoodsForCbb, [] { return TfrmChooseGoodsForCbb::instance(); });
+    add<TfrmSample>("TfrmSample");
+    add<TfrmSeachSample>("TfrmSeachSample");
 }
 }  // namespace Registers

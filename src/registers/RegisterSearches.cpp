@@ -3,7 +3,7 @@
 #include "RegisterLookup.h"
 #include "core/SqlLit.h"
 #include "reports/PrintMenu.h"
-#include "shell/DocWindow.h"
+#include "shell/RegisterKind.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,27 +12,15 @@
 namespace {
 using C = SearchCriterion;
 
-// What the five searches share: the table joined with its maker's operator
-// row (for the department scope), the date rule, 显示 into the register.
+// What the five searches share beside the register kind's search.
 TSearchWindow::Config base(const QString &name, const QString &table, const QString &prefix, const QString &codeStem,
                            const QString &docClass)
 {
-    TSearchWindow::Config c;
-    c.name = name;
-    c.baseSql = QStringLiteral("select * from ") + table + QStringLiteral(" as b left join DicOperator on DicOperator.OperatorName=b.")
-                + prefix + QStringLiteral("Maker where 1=1 ");
-    c.orderBy = QStringLiteral(" order by ") + prefix + QStringLiteral("ID");
-    c.viewCode = codeStem + QStringLiteral("B1");
-    c.exportCode = codeStem + QStringLiteral("B2");
-    c.printCode = codeStem + QStringLiteral("B3");
-    c.scope.makerColumn = prefix + QStringLiteral("Maker");
-    c.emptyText = QStringLiteral("当前明细项目中，暂无项目构件");
+    TSearchWindow::Config c = RegisterKind::search(name, table, prefix, codeStem, docClass);
+    // Each search names its own scope codes.
+    c.scope.allCode.clear();
+    c.scope.deptCode.clear();
     c.reportDataSet = QStringLiteral("货物寄送查询结果");
-    // This family's bottom bar shows "记录总数：" alone.
-    c.countPrefix.clear();
-    c.keyField = prefix + QStringLiteral("Code");
-    c.documentClass = docClass;
-    c.showDocument = &TDocWindow::showAloneIn;
     return c;
 }
 

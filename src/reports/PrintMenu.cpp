@@ -125,6 +125,8 @@ void TMPonChick::loadReport(int mniID, Reports::Report &report) const
     }
     for (const Reports::DataSet &d : dataSets_)
         report.addDataSet(d);
+    if (adjust && !report.templ().isEmpty())
+        adjust(report);
 }
 
 void TMPonChick::PrintTemplate(QAction *entry)

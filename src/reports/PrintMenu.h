@@ -43,6 +43,9 @@ public:
     // Loads template mniID of the kind into the report with the data sets;
     // a missing row or empty blob leaves the report empty.
     void loadReport(int mniID, Reports::Report &report) const;
+    // Runs on every template loaded, before it is laid out: a window's own
+    // placement of the paper (a printer's offset on preprinted forms).
+    std::function<void(Reports::Report &)> adjust;
 
 private:
     QVector<Reports::DataSet> dataSets_;

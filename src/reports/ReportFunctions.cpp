@@ -127,6 +127,10 @@ QString DateToCnDate(const QDate &d)
     const int day = d.day();
     if (day < 10)
         return QStringLiteral("零") + CnDigits.at(day);
+    // Banks refuse 壹拾, 贰拾 and 叁拾 alone: a 零 before them keeps a digit
+    // from being written in front.
+    if (day % 10 == 0)
+        return QStringLiteral("零") + CnDigits.at(day / 10) + QStringLiteral("拾");
     QString out = QString(CnDigits.at(day / 10)) + QStringLiteral("拾");
     if (day % 10)
         out += CnDigits.at(day % 10);

@@ -31,9 +31,17 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
     };
     // 审核 of a window that leaves it on in edit state stores the edit first.
     const std::optional<bool> auditInEdit = c.auditUntouched ? std::optional<bool>() : std::optional<bool>(false);
-    QVector<C> states{cmd("btnAudit", "审核 &A", &TDocWindow::btnAuditClick, true, auditInEdit)};
+    QVector<C> states;
+    if (c.hasAudit)
+        states << C{QStringLiteral("btnAudit"), c.audit.doCaption, [this] { btnAuditClick(); }, true, auditInEdit};
     if (!c.closing.field.isEmpty())
-        states << cmd("btnClosing", "结案 &O", &TDocWindow::btnClosingClick, true, false);
+        states << C{QStringLiteral("btnClosing"), c.closing.closeCaption, [this] { btnClosingClick(); }, true, false};
+    if (!c.extra.name.isEmpty())
+        states << C{c.extra.name, c.extra.caption, [this] {
+                        if (cfg_.extra.handler)
+                            cfg_.extra.handler(*this);
+                    },
+                    c.extra.browse, c.extra.edit};
     QVector<C> commands{cmd("btnNew", "新建 &N", &TDocWindow::btnNewClick, true, false),
                         cmd("btnEdit", "编辑 &E", &TDocWindow::btnEditClick, true, false)};
     if (c.hasCopy)
@@ -52,8 +60,9 @@ TDocWindow::TDocWindow(const Config &c, QWidget *parent) : QWidget(parent), cfg_
              << C{QStringLiteral("btnPrint"), QStringLiteral("打印 &P"), {}, std::nullopt, false};
     if (c.statesAfterPrint)
         commands << states;
-    commands << cmd("btnExport", "导出 &E", &TDocWindow::btnExportClick, true, false)
-             << cmd("btnRefresh", "刷新 &R", &TDocWindow::btnRefreshClick, true, false)
+    if (c.hasExport)
+        commands << cmd("btnExport", "导出 &E", &TDocWindow::btnExportClick, true, false);
+    commands << cmd("btnRefresh", "刷新 &R", &TDocWindow::btnRefreshClick, true, false)
              << cmd("btnClose", "关闭 &C", &TDocWindow::btnCloseClick, true, true);
     bar_->declare(commands);
     header_ = new QWidget(this);
@@ -151,11 +160,17 @@ void TDocWindow::showEvent(QShowEvent *e)
 void TDocWindow::updateAuditCaption()
 {
     if (QToolButton *b = bar_->button(QStringLiteral("btnAudit")))
-        b->setText(!cfg_.auditorField.isEmpty() && !text(cfg_.auditorField).isEmpty() ? QStringLiteral("反审 &A")
-                                                                                      : QStringLiteral("审核 &A"));
+        b->setText(isAudited() ? cfg_.audit.undoCaption : cfg_.audit.doCaption);
     if (QToolButton *b = bar_->button(QStringLiteral("btnClosing")))
-        b->setText(isClosed() ? QStringLiteral("反结 &O") : QStringLiteral("结案 &O"));
+        b->setText(isClosed() ? cfg_.closing.reopenCaption : cfg_.closing.closeCaption);
 }
+
+bool TDocWindow::isAudited() const
+{
+    return !cfg_.auditorField.isEmpty() && !cds_->isEmpty() && !text(cfg_.auditorField).isEmpty();
+}
+
+bool TDocWindow::hasCurrent() const { return !cds_->isEmpty() && !text(cfg_.key()).isEmpty(); }
 
 bool TDocWindow::isClosed() const
 {
@@ -205,10 +220,10 @@ void TDocWindow::btnEditClick()
         return;
     if (WindowRules::refused(cfg_.codes.editCode))
         return;
-    if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
+    if (!hasCurrent())
         return;
-    if (!cfg_.auditorField.isEmpty() && !text(cfg_.auditorField).isEmpty()) {
-        Msg::info(QStringLiteral("单据已经被审核，不能进行编辑！"));
+    if (isAudited()) {
+        Msg::info(cfg_.audit.editRefusal);
         return;
     }
     SetEdit();
@@ -269,12 +284,19 @@ void TDocWindow::btnDelClick()
 {
     if (session_->refuse())
         return;
-    if (cds_->isEmpty() || text(cfg_.numberField).isEmpty()) {
+    if (!hasCurrent()) {
         Msg::info(QStringLiteral("没有可删除的数据！"));
         return;
     }
     if (WindowRules::refused(cfg_.codes.delCode))
         return;
+    if (cfg_.deleteRefusal) {
+        const QString refusal = cfg_.deleteRefusal(*cds_);
+        if (!refusal.isEmpty()) {
+            Msg::info(refusal);
+            return;
+        }
+    }
     if (!Msg::ask(WindowRules::deleteQuestion()))
         return;
     if (lines_.isEmpty()) {
@@ -305,10 +327,10 @@ void TDocWindow::btnAuditClick()
     }
     // The caption tells which of the two is asked for.
     const QToolButton *b = bar_->button(QStringLiteral("btnAudit"));
-    const bool unaudit = b && b->text() == QStringLiteral("反审 &A");
+    const bool unaudit = b && b->text() == cfg_.audit.undoCaption;
     if (WindowRules::refused(unaudit && !cfg_.codes.unauditCode.isEmpty() ? cfg_.codes.unauditCode : cfg_.codes.auditCode))
         return;
-    if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
+    if (!hasCurrent())
         return;
     const QDateTime business = BusinessDate::orNow();
     if (!text(cfg_.auditorField).isEmpty())
@@ -323,12 +345,20 @@ void TDocWindow::btnClosingClick()
     if (session_->refuse())
         return;
     const QToolButton *b = bar_->button(QStringLiteral("btnClosing"));
-    const bool reopen = b && b->text() == QStringLiteral("反结 &O");
+    const bool reopen = b && b->text() == cfg_.closing.reopenCaption;
     if (WindowRules::refused(reopen ? cfg_.closing.reopenCode : cfg_.closing.closeCode))
         return;
-    if (cds_->isEmpty() || text(cfg_.numberField).isEmpty())
+    if (!hasCurrent())
         return;
-    writeMarks({{cfg_.closing.field, isClosed() ? QVariant() : QVariant(QDateTime::currentDateTime())}});
+    const bool closed = isClosed();
+    if (!closed && cfg_.closing.needsAudit && !isAudited()) {
+        Msg::info(cfg_.closing.unauditedRefusal);
+        return;
+    }
+    QVector<QPair<QString, QVariant>> marks{{cfg_.closing.field, closed ? QVariant() : QVariant(QDateTime::currentDateTime())}};
+    if (!cfg_.closing.operatorField.isEmpty())
+        marks.append({cfg_.closing.operatorField, closed ? QVariant() : QVariant(loginState().operatorName)});
+    writeMarks(marks);
     updateAuditCaption();
 }
 
@@ -366,7 +396,7 @@ bool TDocWindow::showOnly(const QString &number)
     if (!leaveEdit())
         return false;
     cds_->close();
-    const QString sql = QStringLiteral("select * from ") + cfg_.table + QStringLiteral(" where ") + cfg_.numberField + QStringLiteral(" = ")
+    const QString sql = QStringLiteral("select * from ") + cfg_.table + QStringLiteral(" where ") + cfg_.key() + QStringLiteral(" = ")
                         + Sql::quoted(number);
     if (!cds_->open(sql)) {
         Msg::dbError(cds_->lastError());
@@ -595,12 +625,19 @@ bool TDocWindow::deleteDocument()
     bool ok = true;
     for (TDocLines *l : lines_) {
         const TDocLines::Config &c = l->config();
-        const QString key = c.table + QLatin1Char('.') + c.numberField;
-        if (c.numberField.isEmpty() || done.contains(key, Qt::CaseInsensitive))
+        // A first level names its document by a header field (the number
+        // unless its link says another); a second level goes by its number.
+        QString field = c.numberField, value = number;
+        if (!l->isSecondLevel() && !c.links.isEmpty()) {
+            field = c.links.first().field;
+            value = text(c.links.first().masterField);
+        }
+        const QString key = c.table + QLatin1Char('.') + field;
+        if (field.isEmpty() || value.isEmpty() || done.contains(key, Qt::CaseInsensitive))
             continue;
         done << key;
-        ok = ok && save.exec(QStringLiteral("delete from ") + c.table + QStringLiteral(" where ") + c.numberField + QLatin1Char('=')
-                             + Sql::quoted(number));
+        ok = ok && save.exec(QStringLiteral("delete from ") + c.table + QStringLiteral(" where ") + field + QLatin1Char('=')
+                             + Sql::quoted(value));
     }
     ok = ok && deleteExtra(save, number);
     if (ok)

@@ -15,6 +15,7 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class DocumentSave;
 class EditSession;
@@ -58,7 +59,33 @@ public:
             QString field;        // closing date and time; empty: no 结案 button
             QString closeCode, reopenCode;
             QString auditRefusal = QStringLiteral("已经结案的单据不允许审核或反审核的操作！");
+            QString closeCaption = QStringLiteral("结案 &O"), reopenCaption = QStringLiteral("反结 &O");
+            QString operatorField;  // who closed it, set and cleared with the time
+            // 结案 of an unaudited document is refused with this text.
+            bool needsAudit = false;
+            QString unauditedRefusal = QStringLiteral("单据尚未审核，不能结案！");
         } closing;
+        // The audit's captions and the refusal of 编辑 once audited (核销 … for
+        // documents whose audit has another name).
+        struct Audit {
+            QString doCaption = QStringLiteral("审核 &A"), undoCaption = QStringLiteral("反审 &A");
+            QString editRefusal = QStringLiteral("单据已经被审核，不能进行编辑！");
+        } audit;
+        bool hasAudit = true;   // false: no 审核 button
+        bool hasExport = true;  // false: no 导出 button
+        // The field naming one document (显示, 删除, the empty test); empty:
+        // the number field.
+        QString keyField;
+        // Asked after the delete code and before the question: a non-empty
+        // text refuses the delete with that message.
+        std::function<QString(const RecordSet &doc)> deleteRefusal;
+        // One command of the window's own, after the state commands.
+        struct Extra {
+            QString name, caption;
+            std::function<void(TDocWindow &)> handler;
+            std::optional<bool> browse = true, edit = false;
+        } extra;
+        QString key() const { return keyField.isEmpty() ? numberField : keyField; }
     };
     // Object names of the line commands a window puts on its toolbar.
     struct LineButtons {
@@ -125,6 +152,9 @@ public:
     void updateAuditCaption();
     // The current document has its closing time set.
     bool isClosed() const;
+    bool isAudited() const;
+    // There is a current document (its key field is filled).
+    bool hasCurrent() const;
     // Lists this document alone, after the operator chose what becomes of an edit.
     virtual bool showOnly(const QString &number);
     // 显示 of a search window: the document window lists that document alone.

@@ -73,6 +73,27 @@ SearchCriterion SearchCriterion::number(const QString &label, const QString &con
     return make(Text, label, control, column, Number);
 }
 
+SearchCriterion SearchCriterion::numberText(const QString &label, const QString &control, const QString &column)
+{
+    return make(Text, label, control, column, NumberText);
+}
+
+namespace {
+// column like '%text%' with the typed "%" kept as a wildcard; "_", "!" and
+// "[" are still taken as typed.
+QString likeWildcards(const QString &column, const QString &text, Engine engine)
+{
+    QString pattern;
+    for (QChar c : text) {
+        if (c == QLatin1Char('_') || c == QLatin1Char('!') || c == QLatin1Char('['))
+            pattern += QLatin1Char('!');
+        pattern += c;
+    }
+    return column + (engine == Engine::PostgreSQL ? QStringLiteral(" ilike ") : QStringLiteral(" like "))
+           + Sql::quoted(QLatin1Char('%') + pattern + QLatin1Char('%')) + QStringLiteral(" escape '!'");
+}
+}  // namespace
+
 namespace SearchSql {
 
 std::optional<QString> condition(const SearchCriterion &c, const QString &value, Engine engine)
@@ -92,6 +113,17 @@ std::optional<QString> condition(const SearchCriterion &c, const QString &value,
         if (!c.joinTerm.isEmpty() && engine == Engine::SQLite)
             return QStringLiteral(" and unlikely(") + test + QLatin1Char(')');
         return QStringLiteral(" and ") + test;
+    }
+    case SearchCriterion::Wildcards:
+        return QStringLiteral(" and ") + likeWildcards(c.column, value, engine);
+    case SearchCriterion::NumberText: {
+        // Only a number is looked for; the column is read as text on every
+        // engine (a server refuses like between a number and text).
+        const auto n = Sql::number(value);
+        if (!n)
+            return std::nullopt;
+        return QStringLiteral(" and ") + Sql::likeContains(QStringLiteral("cast(") + c.column + QStringLiteral(" as varchar(60))"),
+                                                           value.trimmed());
     }
     case SearchCriterion::Equals:
         return QStringLiteral(" and ") + c.column + QLatin1Char('=') + Sql::quoted(value);

@@ -25,7 +25,9 @@ struct SearchCriterion {
         Contains,   // column like '%value%', wildcards typed are taken literally
         Equals,     // column = 'value'
         DateRange,  // the begin/end rule over whole days
-        Number      // column = number (refused when not a number)
+        Number,     // column = number (refused when not a number)
+        Wildcards,  // column like '%value%', a "%" typed is a wildcard too
+        NumberText  // a number column read as text contains the typed number
     };
     enum ListSource { NoList, OtherList, Operators, Distinct };
 
@@ -50,6 +52,8 @@ struct SearchCriterion {
     // lets the engine start from the matching rows instead of walking every
     // document; the embedded engine is also told the test is selective.
     QString joinTerm;
+    // Dates: the two boxes open empty instead of at the last days.
+    bool startsEmpty = false;
 
     static SearchCriterion text(const QString &label, const QString &control, const QString &column, Rule rule = Contains);
     static SearchCriterion combo(const QString &label, const QString &control, const QString &column,
@@ -64,9 +68,12 @@ struct SearchCriterion {
     static SearchCriterion choice(const QString &label, const QString &control, const QStringList &captions,
                                   const QStringList &conditions);
     static SearchCriterion number(const QString &label, const QString &control, const QString &column);
+    // The digits typed found anywhere in the number ("2" finds 2, 12 and 20).
+    static SearchCriterion numberText(const QString &label, const QString &control, const QString &column);
 
     SearchCriterion &withAttach(std::function<void(QWidget *)> fn) { attach = std::move(fn); return *this; }
     SearchCriterion &viaJoin(const QString &term) { joinTerm = term; return *this; }
+    SearchCriterion &opensEmpty() { startsEmpty = true; return *this; }
 };
 
 using SearchCriteria = QVector<SearchCriterion>;

@@ -169,7 +169,7 @@ void TSearchPanel::setDefaultDates(int daysBack)
 {
     const QDate today = QDate::currentDate();
     for (const SearchCriterion &c : std::as_const(criteria_))
-        if (c.box == SearchCriterion::Dates) {
+        if (c.box == SearchCriterion::Dates && !c.startsEmpty) {
             setDate(c.control, today.addDays(-daysBack));
             setDate(c.control2, today);
         }

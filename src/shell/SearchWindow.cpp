@@ -62,6 +62,19 @@ TSearchWindow::TSearchWindow(const Config &c, QWidget *parent) : QWidget(parent)
     v->addWidget(bar_);
     v->addWidget(panel_);
     v->addWidget(grid_, 1);
+    if (c.lines.sql) {
+        linesCds_ = new RecordSet(this, QStringLiteral("cds") + c.lines.name);
+        linesGrid_ = new DataGrid(this, QStringLiteral("dbgrdh") + c.lines.name);
+        ApplyGridStyle(linesGrid_, c.lines.gridId);
+        linesGrid_->setRecordSet(linesCds_);
+        linesGrid_->setReadOnly(true);
+        v->addWidget(linesGrid_, 1);
+        if (!c.lines.reportDataSet.isEmpty())
+            printMenu_->addDataSet(c.lines.reportDataSet, linesCds_);
+        connect(cds_, &RecordSet::afterScroll, this, &TSearchWindow::reloadLines);
+        connect(cds_, &RecordSet::afterReset, this, &TSearchWindow::reloadLines);
+        connect(cds_, &RecordSet::rowRemoved, this, &TSearchWindow::reloadLines);
+    }
     v->addWidget(bottom_);
 
     auto on = [this](const char *name, auto fn) {
@@ -123,6 +136,22 @@ void TSearchWindow::updateCount()
     if (cfg_.countPrefix.isEmpty())
         return;
     bottom_->countLabel()->setText(cfg_.countPrefix + QString::number(cds_->rowCount()));
+}
+
+void TSearchWindow::reloadLines()
+{
+    if (!linesCds_)
+        return;
+    const QString sql = cfg_.lines.sql(*cds_);
+    // A move within the same document does not read its lines again.
+    if (linesCds_->isOpen() && sql == linesSql_)
+        return;
+    linesSql_ = sql;
+    linesCds_->close();
+    if (!linesCds_->open(sql)) {
+        linesSql_.clear();
+        Msg::dbError(linesCds_->lastError());
+    }
 }
 
 void TSearchWindow::updateEmptyText()

@@ -44,6 +44,14 @@ public:
         std::function<void(QWidget *document, const QString &key)> showDocument;
         bool hasDelRow = false;     // 删行 &I, Delete and "删除当前行"
         bool hasNavigation = false; // 首项 … 末项 over the results
+        // The lines of the current result in a second grid below the results.
+        struct Lines {
+            QString name;   // record set cds + name, grid dbgrdh + name
+            int gridId = -1;
+            // The statement reading the lines of the results' current row.
+            std::function<QString(const RecordSet &results)> sql;
+            QString reportDataSet;
+        } lines;
     };
     explicit TSearchWindow(const Config &c, QWidget *parent = nullptr);
 
@@ -55,6 +63,9 @@ public:
     TSearchPanel *panel() const { return panel_; }
     QWidget *box(const QString &control) const { return panel_->box(control); }
     QLabel *emptyLabel() const { return empty_; }
+    // The lines of the current result (null without declared lines).
+    RecordSet *linesCds() const { return linesCds_; }
+    DataGrid *linesGrid() const { return linesGrid_; }
     const Config &config() const { return cfg_; }
 
     // The statement 查询 runs for the criteria now entered; false when a
@@ -86,6 +97,7 @@ protected:
 private:
     void updateCount();
     void updateEmptyText();
+    void reloadLines();
 
     Config cfg_;
     RecordSet *cds_;
@@ -95,5 +107,8 @@ private:
     TMPonChick *printMenu_;
     QLabel *empty_;
     TSearchPanel *panel_;
+    RecordSet *linesCds_ = nullptr;
+    DataGrid *linesGrid_ = nullptr;
+    QString linesSql_;  // the statement the lines were read with
     bool shown_ = false;
 };

@@ -40,7 +40,7 @@ ExportTable ExportTableFromGrid(DataGrid *grid, bool allRows)
         return t;
     RecordSetModel *m = grid->model();
     RecordSet *rs = grid->recordSet();
-    const QVector<int> cols = grid->visibleColumns();
+    const QVector<int> cols = grid->exportColumns();
     QVector<int> fields;
     for (int c : cols) {
         ExportColumn ec;

@@ -331,6 +331,22 @@ QVector<int> DataGrid::visibleColumns() const
     return out;
 }
 
+void DataGrid::setUnexported(const QStringList &fields)
+{
+    unexported_.clear();
+    for (const QString &f : fields)
+        unexported_.insert(f.toLower());
+}
+
+QVector<int> DataGrid::exportColumns() const
+{
+    QVector<int> out;
+    for (int c : visibleColumns())
+        if (!unexported_.contains(fieldOfColumn(c).toLower()))
+            out << c;
+    return out;
+}
+
 QString DataGrid::caption(int column) const { return model_ ? model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() : QString(); }
 
 void DataGrid::noteRowChange(int row)
@@ -658,11 +674,14 @@ void DataGrid::openDropDown(int row, int column, const CellDropDown &dd)
             return;
         QStringList written;
         for (const QString &name : names) {
+            // "Field=Name" writes the picker's Name into the row's Field.
+            const QString target = name.section(QLatin1Char('='), 0, 0).trimmed();
+            const QString source = name.contains(QLatin1Char('=')) ? name.section(QLatin1Char('='), 1).trimmed() : target;
             bool found = false;
-            const QVariant v = dropDownValue(values, name, &found);
-            const int f = self->rs_->fieldIndex(name);
+            const QVariant v = dropDownValue(values, source, &found);
+            const int f = self->rs_->fieldIndex(target);
             if (found && f >= 0 && self->rs_->setValue(row, f, v))
-                written << name;
+                written << target;
         }
         if (!written.isEmpty())
             emit self->dropDownAssigned(row, written);

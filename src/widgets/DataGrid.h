@@ -89,6 +89,11 @@ public:
 
     // Visible columns in their on-screen order (model column numbers).
     QVector<int> visibleColumns() const;
+    // Fields never written out by export or grid printing, shown or not
+    // (secrets such as a bill's password).
+    void setUnexported(const QStringList &fields);
+    // The visible columns less the unexported ones.
+    QVector<int> exportColumns() const;
     QString caption(int column) const;
     QString displayText(int row, int column) const { return model_->displayText(row, column); }
 
@@ -187,6 +192,7 @@ private:
     QVector<int> cacheCols_;
     QVector<RecordSet::SortKey> sortKeys_;
     QString fieldOfColumn(int column) const;
+    QSet<QString> unexported_;  // lower-case fields
     void openDropDown(int row, int column, const CellDropDown &dd);
     QHash<QString, CellDropDown> dropDowns_;
     QHash<QString, PickList> pickLists_;

@@ -48,7 +48,7 @@ GridPrintTable gridPrintTable(DataGrid *grid, const QString &title)
     t.title = title;
     if (!grid || !grid->model())
         return t;
-    const QVector<int> cols = grid->visibleColumns();
+    const QVector<int> cols = grid->exportColumns();
     for (int c : cols) {
         t.captions << grid->caption(c);
         t.widths << qMax(20, grid->view()->columnWidth(c));

@@ -77,7 +77,7 @@ TEST(ReportExpr, TableOfCases)
         {"[DateToCnYear(报价列表.\"Date\")]", "贰零壹肆"},
         {"[DATETOCNMONTH(报价列表.\"Date\")]", "零壹拾"},
         {"[DateToCnDate(报价列表.\"Date\")]", "零伍"},
-        {"[DateToCnDate(Date)]", "贰拾"},
+        {"[DateToCnDate(Date)]", "零贰拾"},
         {"[UpperCase('ab') + LowerCase('CD') + Trim('  x ')]", "ABcdx"},
         {"[Copy('报价单据', 3, 2)] [Length('报价')]", "单据 2"},
         {"没有表达式", "没有表达式"},
@@ -102,8 +102,8 @@ TEST(ReportExpr, CapitalDatesFollowTheChequeRules)
     const struct { int m; const char *month; } months[] = {{1, "零壹"}, {9, "零玖"}, {10, "零壹拾"}, {11, "壹拾壹"}, {12, "壹拾贰"}};
     for (const auto &c : months)
         EXPECT_EQ(DateToCnMonth(QDate(2020, c.m, 1)), QString::fromUtf8(c.month)) << c.m;
-    const struct { int d; const char *day; } days[] = {{1, "零壹"}, {5, "零伍"}, {9, "零玖"}, {10, "壹拾"}, {11, "壹拾壹"},
-                                                      {20, "贰拾"}, {21, "贰拾壹"}, {30, "叁拾"}, {31, "叁拾壹"}};
+    const struct { int d; const char *day; } days[] = {{1, "零壹"}, {5, "零伍"}, {9, "零玖"}, {10, "零壹拾"}, {11, "壹拾壹"},
+                                                      {20, "零贰拾"}, {21, "贰拾壹"}, {30, "零叁拾"}, {31, "叁拾壹"}};
     for (const auto &c : days)
         EXPECT_EQ(DateToCnDate(QDate(2020, 1, c.d)), QString::fromUtf8(c.day)) << c.d;
     EXPECT_EQ(DateToCnYear(QDate(2014, 1, 1)), QStringLiteral("贰零壹肆"));
