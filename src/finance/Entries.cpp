@@ -3,6 +3,8 @@
 #include "ChooseBankForPayAndRecFrm.h"
 #include "PayAndRecFrm.h"
 #include "SeachPayAndRecFrm.h"
+#include "SearchSignInvoiceFrm.h"
+#include "SignInvoiceFrm.h"
 #include "shell/Modules.h"
 
 namespace Finance {
@@ -13,5 +15,9 @@ void registerEntries()
     Modules::registerWindow(QStringLiteral("TfrmPayAndRec"), [](QWidget *parent) -> QWidget * { return new TfrmPayAndRec(parent); });
     Modules::registerWindow(QStringLiteral("TfrmSeachPayAndRec"),
                             [](QWidget *parent) -> QWidget * { return new TfrmSeachPayAndRec(parent); });
+    // 发票签收 opens the sign-off register; its 查找 opens its search.
+    Modules::registerWindow(QStringLiteral("TfrmSignInvoice"), [](QWidget *parent) -> QWidget * { return new TfrmSignInvoice(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmSearchSignInvoice"),
+                            [](QWidget *parent) -> QWidget * { return new TfrmSearchSignInvoice(parent); });
 }
 }  // namespace Finance

@@ -4,7 +4,9 @@
 #include "LeaveFrm.h"
 #include "PrivateCarFrm.h"
 #include "RegisterSearches.h"
+#include "SearchStockListFrm.h"
 #include "SendFrm.h"
+#include "StockListFrm.h"
 #include "TravelFrm.h"
 #include "shell/Modules.h"
 
@@ -30,5 +32,8 @@ void registerEntries()
     add<TfrmSearchLeave>("TfrmSearchLeave");
     add<TfrmSearchTravel>("TfrmSearchTravel");
     add<TfrmSearchContactLetter>("TfrmSearchContactLetter");
+    // 采购辅助 opens 物料申购; its 查找 opens its search.
+    add<TfrmStockList>("TfrmStockList");
+    add<TfrmSearchStockList>("TfrmSearchStockList");
 }
 }  // namespace Registers
