@@ -6,6 +6,8 @@
 #include "PayAndRecFrm.h"
 #include "SeachPayAndRecFrm.h"
 #include "SearchCheckFrm.h"
+#include "SearchSignInvoiceFrm.h"
+#include "SignInvoiceFrm.h"
 #include "shell/Modules.h"
 
 namespace Finance {
@@ -20,5 +22,9 @@ void registerEntries()
     Modules::registerWindow(QStringLiteral("TfrmCheck"), [](QWidget *parent) -> QWidget * { return new TfrmCheck(parent); });
     Modules::registerWindow(QStringLiteral("TfrmSearchCheck"), [](QWidget *parent) -> QWidget * { return new TfrmSearchCheck(parent); });
     Modules::registerAction(QStringLiteral("actCheckOffset"), &TfrmCheckOffset::showModal);
+    // 发票签收 opens the sign-off register; its 查找 opens its search.
+    Modules::registerWindow(QStringLiteral("TfrmSignInvoice"), [](QWidget *parent) -> QWidget * { return new TfrmSignInvoice(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmSearchSignInvoice"),
+                            [](QWidget *parent) -> QWidget * { return new TfrmSearchSignInvoice(parent); });
 }
 }  // namespace Finance

@@ -7,7 +7,9 @@
 #include "RegisterSearches.h"
 #include "SampleFrm.h"
 #include "SeachSampleFrm.h"
+#include "SearchStockListFrm.h"
 #include "SendFrm.h"
+#include "StockListFrm.h"
 #include "TravelFrm.h"
 #include "shell/Modules.h"
 
@@ -37,5 +39,8 @@ void registerEntries()
     Modules::registerPicker(Modules::GoodsForCbb, [] { return TfrmChooseGoodsForCbb::instance(); });
     add<TfrmSample>("TfrmSample");
     add<TfrmSeachSample>("TfrmSeachSample");
+    // 采购辅助 opens 物料申购; its 查找 opens its search.
+    add<TfrmStockList>("TfrmStockList");
+    add<TfrmSearchStockList>("TfrmSearchStockList");
 }
 }  // namespace Registers

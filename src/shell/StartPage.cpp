@@ -48,6 +48,10 @@ const DocKind kKinds[] = {
     {"出差申请", "TTravel", "TCode", "TDate", "TMaker", "TAuditor", nullptr, "TsTravel", "TfrmTravel", "O02Y02A4", "O02Y02A4B05"},
     {"联络函件", "TContactLetter", "CLCode", "CLDate", "CLMaker", "CLAuditor", nullptr, "TsContactLetter", "TfrmContactLetter",
      "O02Y02A5", "O02Y02A5B04"},
+    {"发票签收", "TSignInvoice", "SiCode", "SiDate", "SiMaker", "SiAuditor", nullptr, "TsSignInvoice", "TfrmSignInvoice", "O03Y03A3",
+     "O03Y03A3B04"},
+    {"物料申购", "TStockList", "SlCode", "SlDate", "SlMaker", "SlAuditor", nullptr, "TsStockList", "TfrmStockList", "O04Y04A1",
+     "O04Y04A1B04"},
 };
 constexpr int kKindCount = int(sizeof(kKinds) / sizeof(kKinds[0]));
 constexpr int kWarningKind = -1;
