@@ -299,8 +299,7 @@ TEST_P(GoodsTest, DeleteIsRefusedForGoodsOnAQuotationLine)
 {
     addGoods("G1", "甲");
     addGoods("G2", "乙");
-    if (hasTable(QStringLiteral("TQuos")))
-        exec(QStringLiteral("drop table TQuos"));
+    exec(QStringLiteral("delete from TQuos"));
     auto w = openList();
     auto del = [&] {
         messages.answers.push_back(true);

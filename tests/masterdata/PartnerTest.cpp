@@ -285,9 +285,8 @@ TEST_P(PartnerTest, DeleteAsksAndIsRefusedForAPartnerInUse)
 {
     addPartner("客户", "C001", "甲公司");
     addPartner("客户", "C002", "乙公司");
-    // Without the quotation table nothing refers to a partner.
-    if (hasTable(QStringLiteral("TQuo")))
-        exec(QStringLiteral("drop table TQuo"));
+    // Without quotations nothing refers to a partner.
+    exec(QStringLiteral("delete from TQuo"));
     auto w = openList(true);
     auto del = [&](bool ok) {
         messages.answers.push_back(ok);
