@@ -6,6 +6,8 @@
 #include "PayAndRecFrm.h"
 #include "SeachPayAndRecFrm.h"
 #include "SearchCheckFrm.h"
+#include "SearchWriteOffsBillFrm.h"
+#include "WriteOffsBillFrm.h"
 #include "shell/Modules.h"
 
 namespace Finance {
@@ -20,5 +22,9 @@ void registerEntries()
     Modules::registerWindow(QStringLiteral("TfrmCheck"), [](QWidget *parent) -> QWidget * { return new TfrmCheck(parent); });
     Modules::registerWindow(QStringLiteral("TfrmSearchCheck"), [](QWidget *parent) -> QWidget * { return new TfrmSearchCheck(parent); });
     Modules::registerAction(QStringLiteral("actCheckOffset"), &TfrmCheckOffset::showModal);
+    // 单据核销 opens the bills; their 查找 opens 查询单据核销记录.
+    Modules::registerWindow(QStringLiteral("TfrmWriteOffsBill"), [](QWidget *parent) -> QWidget * { return new TfrmWriteOffsBill(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmSearchWriteOffsBill"),
+                            [](QWidget *parent) -> QWidget * { return new TfrmSearchWriteOffsBill(parent); });
 }
 }  // namespace Finance
