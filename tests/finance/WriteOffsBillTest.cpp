@@ -2,6 +2,7 @@
 // a written-off or closed bill, 复制, repeated bill numbers, and the search
 // whose people and kind criteria now narrow the result.
 #include "PayAndRecFixture.h"
+#include "reports/PrintMenu.h"
 #include "WindowDriver.h"
 #include "finance/SearchWriteOffsBillFrm.h"
 #include "finance/WriteOffsBillFrm.h"
@@ -161,6 +162,20 @@ TEST_P(WriteOffsBillTest, CopyCarriesItsEightFieldsAsNotReturnedAndBillNumbersMa
     for (size_t i = 0; i < std::size(fields); ++i)
         EXPECT_EQ(bill(copy, fields[i]), QString::fromUtf8(carried[i].value)) << fields[i];
     EXPECT_EQ(bill(copy, "WobBillDeliveryDate").left(10), QStringLiteral("2026-03-05"));
+    // The default list form of the window's print kind prints both bills and counts them.
+    Reports::Report r;
+    w->printMenu()->loadReport(1, r);
+    ASSERT_TRUE(r.prepare());
+    QStringList bills, counts;
+    for (int p = 0; p < r.pageCount(); ++p)
+        for (const Reports::PreparedItem &it : r.page(p).items) {
+            if (it.obj->name == QLatin1String("RowSCode"))
+                bills << it.text;
+            if (it.obj->name == QLatin1String("CountText"))
+                counts << it.text;
+        }
+    EXPECT_EQ(bills, (QStringList{QStringLiteral("FH-0007"), QStringLiteral("FH-0007")}));
+    EXPECT_EQ(counts, QStringList{QStringLiteral("共 2 张单据，其中已核销 0 张、已结案 0 张")});
 }
 
 TEST_P(WriteOffsBillTest, SearchCriteriaOnceIgnoredNowNarrowTheResult)
