@@ -82,18 +82,10 @@ SideBarDecl sideBar()
 
 TDocWindow::Config TfrmCheck::declaration()
 {
-    Config c = RegisterKind::config(QStringLiteral("TCheck"), QStringLiteral("Pj"), QStringLiteral("O03Y03A1B"));
-    c.numberField = QStringLiteral("PjACode");
-    c.numberingTable.clear();
-    c.numberingRule = 6;
-    c.keepNumberIfFree = true;
     // 复制 is shown and does nothing: a bill is written anew.
-    c.codes.copyCode.clear();
-    c.copyCopies = false;
-    c.codes.delCode = QStringLiteral("O03Y03A1B03");
-    c.codes.auditCode = QStringLiteral("O03Y03A1B04");
-    c.codes.exportCode = QStringLiteral("O03Y03A1B05");
-    c.codes.printCode = QStringLiteral("O03Y03A1B06");
+    Config c = RegisterKind::config(QStringLiteral("TCheck"), QStringLiteral("Pj"), QStringLiteral("O03Y03A1B"), RegisterKind::Codes::WithoutCopy, 6);
+    c.numberField = QStringLiteral("PjACode");
+    c.keepNumberIfFree = true;
     c.requiredMessage = QStringLiteral("原始编号、票据类型、付款及收款单位为必填项目！");
     c.exportTitle = QStringLiteral("票据明细表");
     c.fields = fields();

@@ -8,6 +8,8 @@
 #include "SearchCheckFrm.h"
 #include "SearchSignInvoiceFrm.h"
 #include "SignInvoiceFrm.h"
+#include "SearchWriteOffsBillFrm.h"
+#include "WriteOffsBillFrm.h"
 #include "shell/Modules.h"
 
 namespace Finance {
@@ -26,5 +28,9 @@ void registerEntries()
     Modules::registerWindow(QStringLiteral("TfrmSignInvoice"), [](QWidget *parent) -> QWidget * { return new TfrmSignInvoice(parent); });
     Modules::registerWindow(QStringLiteral("TfrmSearchSignInvoice"),
                             [](QWidget *parent) -> QWidget * { return new TfrmSearchSignInvoice(parent); });
+    // 单据核销 opens the bills; their 查找 opens 查询单据核销记录.
+    Modules::registerWindow(QStringLiteral("TfrmWriteOffsBill"), [](QWidget *parent) -> QWidget * { return new TfrmWriteOffsBill(parent); });
+    Modules::registerWindow(QStringLiteral("TfrmSearchWriteOffsBill"),
+                            [](QWidget *parent) -> QWidget * { return new TfrmSearchWriteOffsBill(parent); });
 }
 }  // namespace Finance

@@ -70,14 +70,9 @@ FieldDecls fields()
 
 TDocWindow::Config TfrmSample::declaration()
 {
-    Config c = RegisterKind::config(QStringLiteral("TSample"), QStringLiteral("Sp"), QStringLiteral("O01Y01A1B"));
+    Config c = RegisterKind::config(QStringLiteral("TSample"), QStringLiteral("Sp"), QStringLiteral("O01Y01A1B"), RegisterKind::Codes::WithoutCopy);
     // 复制 checks the edit code and does nothing: a request is written anew.
     c.codes.copyCode = QStringLiteral("O01Y01A1B02");
-    c.copyCopies = false;
-    c.codes.delCode = QStringLiteral("O01Y01A1B03");
-    c.codes.auditCode = QStringLiteral("O01Y01A1B04");
-    c.codes.exportCode = QStringLiteral("O01Y01A1B05");
-    c.codes.printCode = QStringLiteral("O01Y01A1B06");
     c.requiredMessage = QStringLiteral("需求类别、对方公司、商品名称、需求日期为必填项目！");
     c.exportTitle = QStringLiteral("样品需求列表");
     c.fields = fields();

@@ -79,9 +79,9 @@ SearchCriterion SearchCriterion::numberText(const QString &label, const QString 
 }
 
 namespace {
-// column like '%text%' with the typed "%" kept as a wildcard; "_", "!" and
-// "[" are still taken as typed.
-QString likeWildcards(const QString &column, const QString &text, Engine engine)
+// column like '%text%' (or 'text' when not contains) with the typed "%"
+// kept as a wildcard; "_", "!" and "[" are still taken as typed.
+QString likeWildcards(const QString &column, const QString &text, Engine engine, bool contains = true)
 {
     QString pattern;
     for (QChar c : text) {
@@ -90,7 +90,7 @@ QString likeWildcards(const QString &column, const QString &text, Engine engine)
         pattern += c;
     }
     return column + (engine == Engine::PostgreSQL ? QStringLiteral(" ilike ") : QStringLiteral(" like "))
-           + Sql::quoted(QLatin1Char('%') + pattern + QLatin1Char('%')) + QStringLiteral(" escape '!'");
+           + Sql::quoted(contains ? QLatin1Char('%') + pattern + QLatin1Char('%') : pattern) + QStringLiteral(" escape '!'");
 }
 }  // namespace
 
@@ -116,6 +116,8 @@ std::optional<QString> condition(const SearchCriterion &c, const QString &value,
     }
     case SearchCriterion::Wildcards:
         return QStringLiteral(" and ") + likeWildcards(c.column, value, engine);
+    case SearchCriterion::Like:
+        return QStringLiteral(" and ") + likeWildcards(c.column, value, engine, false);
     case SearchCriterion::NumberText: {
         // Only a number is looked for; the column is read as text on every
         // engine (a server refuses like between a number and text).

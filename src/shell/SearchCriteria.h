@@ -27,7 +27,8 @@ struct SearchCriterion {
         DateRange,  // the begin/end rule over whole days
         Number,     // column = number (refused when not a number)
         Wildcards,  // column like '%value%', a "%" typed is a wildcard too
-        NumberText  // a number column read as text contains the typed number
+        NumberText, // a number column read as text contains the typed number
+        Like        // column like 'value': the whole text, or a pattern with the "%" typed
     };
     enum ListSource { NoList, OtherList, Operators, Distinct };
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QProcess>
@@ -65,10 +66,16 @@ protected:
             QCoreApplication::sendEvent(e, &press);
         }
     }
-    // The report the entry of the print menu shows, laid out.
-    static std::vector<Reports::PreparedPage> printed(QToolButton *print, const QString &caption, const QString &pdf = QString())
+    // What the entry of the print menu lays out: each page's size and its
+    // objects by name (the report is gone once its preview closes).
+    struct Printed {
+        double widthMm = 0, heightMm = 0;
+        QSizeF size;
+        QHash<QString, QPair<QRectF, QString>> items;
+    };
+    static std::vector<Printed> printed(QToolButton *print, const QString &caption, const QString &pdf = QString())
     {
-        std::vector<Reports::PreparedPage> pages;
+        std::vector<Printed> pages;
         EXPECT_TRUE(print && print->isEnabled() && print->menu());
         if (!print || !print->menu())
             return pages;
@@ -82,8 +89,13 @@ protected:
             return pages;
         Modal::setRunner([&](QDialog *d) {
             if (auto *p = qobject_cast<Reports::ReportPreview *>(d)) {
-                for (int i = 0; i < p->report()->pageCount(); ++i)
-                    pages.push_back(p->report()->page(i));
+                for (int i = 0; i < p->report()->pageCount(); ++i) {
+                    const Reports::PreparedPage &page = p->report()->page(i);
+                    Printed out{page.widthMm, page.heightMm, page.size, {}};
+                    for (const Reports::PreparedItem &it : page.items)
+                        out.items.insert(it.obj->name, {it.rect, it.text});
+                    pages.push_back(out);
+                }
                 if (!pdf.isEmpty())
                     EXPECT_TRUE(p->report()->exportPdf(pdf));
             }
@@ -92,13 +104,6 @@ protected:
         entry->trigger();
         Modal::setRunner(nullptr);
         return pages;
-    }
-    static const Reports::PreparedItem *item(const Reports::PreparedPage &p, const char *name)
-    {
-        for (const Reports::PreparedItem &it : p.items)
-            if (it.obj->name == QLatin1String(name))
-                return &it;
-        return nullptr;
     }
 };
 
@@ -198,16 +203,17 @@ TEST_P(CheckTest, TheChequePrintsAloneOnChequeSizeMovedByThisWorkstationsOffset)
     QToolButton *print = button(w.get(), "btnPrint");
     const auto plain = printed(print, QStringLiteral("转账支票"));
     ASSERT_EQ(plain.size(), 1u);  // the current bill only, never the whole list
-    const Reports::PreparedPage &p0 = plain.front();
+    const Printed &p0 = plain.front();
     EXPECT_DOUBLE_EQ(p0.widthMm, 240);
     EXPECT_DOUBLE_EQ(p0.heightMm, 80);
-    ASSERT_NE(item(p0, "DateMonth"), nullptr);
-    EXPECT_EQ(item(p0, "DateYear")->text, QStringLiteral("贰零贰陆"));
-    EXPECT_EQ(item(p0, "DateMonth")->text, QStringLiteral("零壹拾"));
-    EXPECT_EQ(item(p0, "DateDay")->text, QStringLiteral("零叁拾"));
-    EXPECT_EQ(item(p0, "CnMoney")->text, QStringLiteral("壹仟贰佰叁拾肆元伍角"));
-    EXPECT_EQ(item(p0, "Payee")->text, QStringLiteral("上海明达电气有限公司"));
-    EXPECT_EQ(item(p0, "Password")->text, QStringLiteral("8866-2211"));
+    ASSERT_TRUE(p0.items.contains(QStringLiteral("DateMonth")));
+    const auto text = [&p0](const char *name) { return p0.items.value(QLatin1String(name)).second; };
+    EXPECT_EQ(text("DateYear"), QStringLiteral("贰零贰陆"));
+    EXPECT_EQ(text("DateMonth"), QStringLiteral("零壹拾"));
+    EXPECT_EQ(text("DateDay"), QStringLiteral("零叁拾"));
+    EXPECT_EQ(text("CnMoney"), QStringLiteral("壹仟贰佰叁拾肆元伍角"));
+    EXPECT_EQ(text("Payee"), QStringLiteral("上海明达电气有限公司"));
+    EXPECT_EQ(text("Password"), QStringLiteral("8866-2211"));
 
     // The clerk sets this workstation's offset in the side bar's dialog.
     {
@@ -230,17 +236,17 @@ TEST_P(CheckTest, TheChequePrintsAloneOnChequeSizeMovedByThisWorkstationsOffset)
     const QString pdf = dir.filePath(QStringLiteral("cheque.pdf"));
     const auto moved = printed(print, QStringLiteral("转账支票"), pdf);
     ASSERT_EQ(moved.size(), 1u);
-    const Reports::PreparedPage &p1 = moved.front();
+    const Printed &p1 = moved.front();
     EXPECT_DOUBLE_EQ(p1.widthMm, 240);
     EXPECT_DOUBLE_EQ(p1.heightMm, 80);
     const double unit = 96 / 25.4;
     ASSERT_EQ(p1.items.size(), p0.items.size());
-    for (size_t i = 0; i < p1.items.size(); ++i) {
-        const QRectF a = p0.items[i].rect, b = p1.items[i].rect;
-        EXPECT_NEAR(b.left() - a.left(), 3.5 * unit, 0.01) << p1.items[i].obj->name.toStdString();
-        EXPECT_NEAR(b.top() - a.top(), -2 * unit, 0.01) << p1.items[i].obj->name.toStdString();
+    for (auto it = p1.items.cbegin(); it != p1.items.cend(); ++it) {
+        const QRectF a = p0.items.value(it.key()).first, b = it.value().first;
+        EXPECT_NEAR(b.left() - a.left(), 3.5 * unit, 0.01) << it.key().toStdString();
+        EXPECT_NEAR(b.top() - a.top(), -2 * unit, 0.01) << it.key().toStdString();
         // Still on the cheque.
-        EXPECT_TRUE(QRectF(QPointF(0, 0), p1.size).contains(b)) << p1.items[i].obj->name.toStdString();
+        EXPECT_TRUE(QRectF(QPointF(0, 0), p1.size).contains(b)) << it.key().toStdString();
     }
     // The PDF page is the cheque's size: 240 x 80 mm.
     QProcess info;
@@ -256,6 +262,10 @@ TEST_P(CheckTest, TheChequePrintsAloneOnChequeSizeMovedByThisWorkstationsOffset)
 
 TEST_P(CheckTest, ThePasswordIsHiddenInTheGridAndNeverExportedEvenWhenShown)
 {
+    // The default layout does not show it.
+    EXPECT_EQ(count(QStringLiteral("select Show from DicGrids where GridID=20 and FieldName='PjPassword'")), 0);
+    // Even a layout that shows the column writes no password into a file.
+    exec(QStringLiteral("update DicGrids set Show=1 where GridID=20 and FieldName='PjPassword'"));
     auto w = open<TfrmCheck>();
     click(w.get(), "btnNew");
     fillRequired(w.get());
@@ -264,9 +274,7 @@ TEST_P(CheckTest, ThePasswordIsHiddenInTheGridAndNeverExportedEvenWhenShown)
     DataGrid *g = w->grid();
     const int col = g->columnOf(QStringLiteral("PjPassword"));
     ASSERT_GE(col, 0);
-    EXPECT_TRUE(g->view()->horizontalHeader()->isSectionHidden(col));
-    // Even a layout that shows the column writes no password into a file.
-    g->view()->horizontalHeader()->showSection(col);
+    EXPECT_FALSE(g->view()->horizontalHeader()->isSectionHidden(col));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cheques.csv"));
     SetExportFileChooser([&](const ExportFileRequest &, ExportFileChoice &c) {
@@ -288,7 +296,6 @@ TEST_P(CheckTest, ThePasswordIsHiddenInTheGridAndNeverExportedEvenWhenShown)
     s->setDate(QStringLiteral("edtPjBDate"), QDate());
     click(s.get(), "btnFind");
     ASSERT_EQ(s->cds()->rowCount(), 1);
-    s->grid()->view()->horizontalHeader()->showSection(s->grid()->columnOf(QStringLiteral("PjPassword")));
     click(s.get(), "btnExp");
     f.close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -328,7 +335,7 @@ TEST_P(CheckTest, SearchByAmountPartyAndScopeFillsTheBankOfOnePartnerAndShowsThe
     grant(QStringLiteral("O03Y03A1B12B5"));
     click(s.get(), "btnFind");
     EXPECT_EQ(numbers(), QStringLiteral("PJ-1,PJ-3"));
-    type(s.get(), "edtPjMoney", QString());
+    edit(s.get(), "edtPjMoney")->clear();
     // One partner typed fills the payee's bank and account criteria.
     auto *payee = s->findChild<QComboBox *>(QStringLiteral("cbbPjSkComp"));
     ASSERT_NE(payee, nullptr);
@@ -341,7 +348,7 @@ TEST_P(CheckTest, SearchByAmountPartyAndScopeFillsTheBankOfOnePartnerAndShowsThe
     payee->lineEdit()->setText(QStringLiteral("无此单位"));
     emit payee->lineEdit()->textEdited(QStringLiteral("无此单位"));
     EXPECT_EQ(edit(s.get(), "edtPjSkBank")->text(), QString());
-    type(s.get(), "edtPjSkZh", QString());
+    edit(s.get(), "edtPjSkZh")->clear();
     payee->setEditText(QStringLiteral("上海明达"));
     click(s.get(), "btnFind");
     EXPECT_EQ(numbers(), QStringLiteral("PJ-1,PJ-2,PJ-3"));

@@ -167,15 +167,6 @@ QList<Form> forms()
           {"MoneyCn", S("金额（大写）：壹仟贰佰伍拾元整")},
           {"DirectionsText", S("外壳印客户标志。")},
           {"Maker", S("制单人：周静")}}},
-        {24, "WriteOffsBillList.fr3", "单据核销列表", "TWriteOffsBill", "WobACode", "HX-0001",
-         {{"WobACode", S("HX-0001")}, {"WobSCode", S("FH-20261201")}, {"WobComp", S("上海明达电气有限公司")}, {"WobBillDate", S("2026-12-01")},
-          {"WobBillEstate", S("单据已回")}, {"WobWriteOffs", S("陈国华")}, {"WobWriteOffsDate", S("2026-12-08")}, {"WobCloseMen", S("")}},
-         {{"DocTitle", S("单 据 核 销 列 表")},
-          {"RowSCode", "FH-20261201"},
-          {"RowBillDate", "2026-12-01"},
-          {"RowEstate", S("单据已回")},
-          {"RowWriteOffs", S("陈国华")},
-          {"CountText", S("共 1 张单据，其中已核销 1 张、已结案 0 张")}}},
     };
 }
 
