@@ -53,7 +53,9 @@ protected:
         if (!Schema::builtin().table(QStringLiteral("TImportProbe"))) {
             ASSERT_TRUE(Schema::extendBuiltin(QString::fromUtf8(kProbeSchema), &error)) << error.toStdString();
         }
-        exec(Schema::createTableSql(*Schema::builtin().table(QStringLiteral("TImportProbe")), db().engine()));
+        // A database made after the schema grew has the table already.
+        if (!db().handle().tables().contains(QStringLiteral("timportprobe"), Qt::CaseInsensitive))
+            exec(Schema::createTableSql(*Schema::builtin().table(QStringLiteral("TImportProbe")), db().engine()));
         exec(QStringLiteral("insert into DicGrid (GridID,ShowText,FormName,GridName,TableName) values (9901,'探针','','','TImportProbe')"));
         const char *fields[][3] = {{"ProbeID", "序号", "序号"},     {"ProbeCode", "编号", "编号"},   {"ProbeName", "名称", "名称"},
                                    {"ProbeDate", "日期", "日期"},   {"ProbeTime", "时间", "时间"},   {"ProbeCount", "数量", "数量"},

@@ -254,6 +254,8 @@ TEST_F(WorkbookTest, BrokenFilesRefusedWithAMessage)
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(ok.readAll().left(200));
     cut.close();
+    // A file made by the fuzz target, on which libfreexl writes outside a buffer.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOSSEL_TEST_FIXTURES "/crafted.xls"), path("crafted.xls")));
     QFile cfb(path("notbiff.xls"));
     ASSERT_TRUE(cfb.open(QIODevice::WriteOnly));
     cfb.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'));
@@ -268,6 +270,7 @@ TEST_F(WorkbookTest, BrokenFilesRefusedWithAMessage)
         {"noworkbook.xlsx", false, "找不到工作簿部分"}, {"notbiff.xls", false, "无法作为 Excel 97-2003 工作簿"},
         {"missing.xlsx", false, "无法打开文件"},   {"broken.xlsx", true, "已损坏"},
         {"outside.xlsx", true, "范围之外"},          {"badrow.xlsx", true, "范围之外"},
+        {"crafted.xls", false, "无法作为 Excel 97-2003 工作簿"},
     };
     for (const auto &c : cases) {
         Workbook wb;
